@@ -1593,14 +1593,12 @@ void postiDistanziati(int prove, const QString& file) {
         prove,
         [&] {
             fette = ricerche = 0;
-            DopoFetta = [&](const FettaBolle&) { ++fette; };
-            DopoEstrazione = [&](const QString& sql) {
-                if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
-            };
-            const double t = bench::seconds([&] { totale = ContaElencoBolle(stato::archivi.DbModelli, CriteriBolle{}).n.bolle; });
-            DopoFetta = nullptr;
-            DopoEstrazione = nullptr;
-            return t;
+            const vk::ProbeSlot<SondeDati>::Installed sonde(sondeDati, {.dopoEstrazione =
+                                                                            [&](const QString& sql) {
+                                                                                if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
+                                                                            },
+                                                                        .dopoFetta = [&](const FettaBolle&) { ++fette; }});
+            return bench::seconds([&] { totale = ContaElencoBolle(stato::archivi.DbModelli, CriteriBolle{}).n.bolle; });
         },
         [&] { return contaCriteriNudi(nuda, CriteriBolle{}, &totaleNudo); });
     if (totale != totaleNudo) std::fprintf(stderr, "the count (%d) is not the bare count (%d)\n", totale, totaleNudo);

@@ -247,7 +247,7 @@ struct ConteggioAPassi::Stato {
             if (ordine) prima = numero(*rs, "Prima");
         }
         const double ms = double(orologio.nsecsElapsed()) / 1e6;
-        if (DopoFetta) DopoFetta(f);
+        sondeDati.tell(&SondeDati::dopoFetta, f);
         // Moved, the total cannot be exact: given up when so asked.
         if (modo.lasciaSeMossa && VersioneArchivio(db) != segno) {
             e = ContoBolle{};

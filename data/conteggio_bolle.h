@@ -199,10 +199,6 @@ private:
     bool finite_ = false;
 };
 
-// Called after each slice a count read, on the thread that read it: where
-// a test looks at the slices. None in the program.
-inline std::function<void(const FettaBolle&)> DopoFetta;
-
 // Waits on `db`, from any thread, as `quiete` says: true once waited; false
 // when `cedi`, looked at between two looks at the mark, said to give way
 // (the wait is then to be taken up again, the archive's stillness from its

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -236,6 +237,16 @@ struct ParteBolle {
 // The columns of the first article, which a declaration's row shows.
 constexpr const char* kColonnePrimoArticolo[] = {"Bol32Articolo", "Bol33Taric8", "Bol33Taric2"};
 
+// The columns of the latest outcome, which a declaration's row shows.
+constexpr const char* kColonneEsito[] = {"BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"};
+
+// Column `colonna` of the latest outcome of declaration `b`: of the outcome
+// that came last, missing where none came.
+QString esitoUltimo(const char* colonna) {
+    return QStringLiteral("(SELECT x.%1 FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey ORDER BY x.rowid DESC LIMIT 1)")
+        .arg(QLatin1String(colonna));
+}
+
 // With `primoUnito`, the first article's columns are those of the join `u`
 // (see righeBolle).
 ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova, bool primoUnito = false) {
@@ -269,9 +280,7 @@ ParteBolle colonneBolle(const CriteriBolle& c, const Condizioni& prova, bool pri
         "b.BolSpPratica AS BolSpPratica, b.BolSeriePS AS BolSeriePS, b.BolNumeroPS AS BolNumeroPS, b.BolDataPS AS BolDataPS");
     // The latest outcome of each declaration, or none: a declaration is
     // listed whether or not an outcome has come, and once however many did.
-    for (const char* colonna : {"BolEdiEsitoNum", "BolEdiSvincoloCod", "BolEdiMRN"})
-        q.sql += QStringLiteral(", (SELECT x.%1 FROM BollaEsito AS x WHERE x.BolBaseRif = b.BolKey ORDER BY x.rowid DESC LIMIT 1) AS %1")
-                     .arg(QLatin1String(colonna));
+    for (const char* colonna : kColonneEsito) q.sql += QStringLiteral(", %1 AS %2").arg(esitoUltimo(colonna), QLatin1String(colonna));
     return q;
 }
 
@@ -298,9 +307,12 @@ Condizioni condizioniArticolo(const CriteriBolle& c, const QString& alias, bool 
 // one look-up per declaration where the first article's column and the
 // test would make two, and no hash of every article. With `fuori`, the test
 // of each declaration's articles is not among the rows' conditions: it is
-// added to `fuori`, on the rows wrapped as `q`.
+// added to `fuori`, on the rows wrapped as `q`. With `unaAllaVolta`, as in a
+// slice, each declaration's articles are tested on their own when they are
+// tested declaration by declaration: for rows walked in an order and
+// stopped at a page.
 ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const FettaBolle* fetta = nullptr, int articoliAlPiu = 0,
-                      bool primoUnito = false, Condizioni* fuori = nullptr) {
+                      bool primoUnito = false, Condizioni* fuori = nullptr, bool unaAllaVolta = false) {
     ParteBolle q;
     QVariantList valoriUnito;
     // A slice of places is read by its places whatever the criteria: found
@@ -310,6 +322,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
     // declaration's articles looked up by its key; so too, in the list's
     // order, where the article conditions find many articles.
     const bool perDichiarazione = fetta || c.articoliMolti;
+    const QString fineProva = fetta || unaAllaVolta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")");
     if (perDichiarazione) {
         q.sql = fetta ? QStringLiteral(" FROM ModelloBase AS b NOT INDEXED") : QStringLiteral(" FROM ModelloBase AS b");
         if (c.dettaglioArticoli) q.sql += QStringLiteral(" CROSS JOIN ModelloArticoli AS a");
@@ -374,7 +387,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
         // for each slice: an offset keeps the test one of each declaration's
         // articles, found by its key.
         articoli.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = ") + chiave +
-                              QStringLiteral(" AND ") + g.unite() + (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")),
+                              QStringLiteral(" AND ") + g.unite() + fineProva,
                           g.valori());
     } else if (!prova.vuote()) {
         const Condizioni g = condizioniArticolo(c, QStringLiteral("t"), true);
@@ -389,8 +402,7 @@ ParteBolle righeBolle(const CriteriBolle& c, const Condizioni& prova, const Fett
         // declaration of a count rather than declaration by declaration;
         // in a slice, declaration by declaration (see above).
         articoli.aggiungi(QStringLiteral("EXISTS (SELECT 1 FROM ModelloArticoli AS t WHERE t.BolBaseRif = ") + chiave +
-                          QStringLiteral(" AND t.Bol32Articolo IS NOT NULL") +
-                          (fetta ? QStringLiteral(" LIMIT 1 OFFSET 0)") : QStringLiteral(")")));
+                          QStringLiteral(" AND t.Bol32Articolo IS NOT NULL") + fineProva);
     }
     Interrogazione chiusa;
     w.chiudi(chiusa);
@@ -611,6 +623,43 @@ Interrogazione PrimeRigheBolle(const CriteriBolle& c, const FettaBolle& fetta, i
 }
 
 bool OrdinePerTaric(const CriteriBolle& c) { return terminiBolle(c).front().colonna == QLatin1String("Bol33Taric8"); }
+
+std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& c, int quante) {
+    const std::vector<TermineOrdine> termini = terminiBolle(c);
+    const TermineOrdine& esito = termini.front();
+    const auto colonna = std::find_if(std::begin(kColonneEsito), std::end(kColonneEsito),
+                                      [&](const char* n) { return esito.colonna == QLatin1String(n); });
+    if (c.dettaglioArticoli || colonna == std::end(kColonneEsito)) return std::nullopt;
+    const QString dir = verso(esito.discendente);
+    const QString mancanti = esito.discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    const Condizioni prova = condizioniArticolo(c, QStringLiteral("p"), false);
+    // Each part walks its rows in its order and stops at a page: the
+    // server would otherwise hash every article the criteria let through
+    // (as many as it guesses few) before the first row.
+    const ParteBolle colonne = colonneBolle(c, prova), righe = righeBolle(c, prova, nullptr, 0, false, nullptr, true);
+    // The search's rows begin with its one table, whatever its criteria.
+    const QString base = QStringLiteral(" FROM ModelloBase AS b");
+    Q_ASSERT(righe.sql.startsWith(base));
+    Interrogazione q{QStringLiteral("SELECT * FROM (SELECT * FROM ("), {}};
+    // The declarations without the value, by their keys: those with no
+    // outcome, or whose latest outcome lacks it.
+    q.sql += colonne.sql + righe.sql + QStringLiteral(" AND %1 IS NULL ORDER BY b.BolKey").arg(esitoUltimo(*colonna)) + dir +
+             QStringLiteral(" LIMIT ?) AS n UNION ALL SELECT * FROM (");
+    q.parametri += colonne.parametri + righe.parametri + QVariantList{std::max(0, quante)};
+    // The others by the outcomes in the order of the column's index, each
+    // outcome taken where none came after it; a tie in the declarations'
+    // order, which is the index's after its column.
+    q.sql += colonne.sql + QStringLiteral(" FROM BollaEsito AS e JOIN ModelloBase AS b ON b.BolKey = e.BolBaseRif") +
+             righe.sql.mid(base.size()) +
+             QStringLiteral(" AND e.%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM BollaEsito AS y WHERE y.BolBaseRif = e.BolBaseRif "
+                            "AND y.rowid > e.rowid) ORDER BY e.%1%2")
+                 .arg(esito.colonna, esito.collazione) +
+             dir + mancanti + QStringLiteral(", e.BolBaseRif") + dir + QStringLiteral(" LIMIT ?) AS v) AS q");
+    q.parametri += colonne.parametri + righe.parametri + QVariantList{std::max(0, quante)};
+    q.sql += ordineSuRighe(termini, false) + QStringLiteral(" LIMIT ?");
+    q.parametri << std::max(0, quante);
+    return q;
+}
 
 Interrogazione TaricAlPosto(const CriteriBolle& c, int posizione) {
     Interrogazione q{QStringLiteral("SELECT t.Bol33Taric8 AS Bol33Taric8 FROM ModelloArticoli AS t"), {}};
@@ -949,16 +998,16 @@ bool MisuraTurnoSpesa(vk::db::Workspace& ws) {
 }
 
 std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, const Interrogazione& q) {
-    if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
+    sondeDati.tell(&SondeDati::primaEstrazione, db, q.sql);
     auto rs = db.openSnapshot(q.sql, q.parametri);
-    if (DopoEstrazione) DopoEstrazione(q.sql);
+    sondeDati.tell(&SondeDati::dopoEstrazione, q.sql);
     return rs;
 }
 
 void ScorriEstrazione(const vk::db::Database& db, const Interrogazione& q, const std::function<void(const vk::db::Statement&)>& riga) {
-    if (PrimaEstrazione) PrimaEstrazione(db, q.sql);
+    sondeDati.tell(&SondeDati::primaEstrazione, db, q.sql);
     db.forEachRow(q.sql, q.parametri, riga);
-    if (DopoEstrazione) DopoEstrazione(q.sql);
+    sondeDati.tell(&SondeDati::dopoEstrazione, q.sql);
 }
 
 LuogoArchivio LuogoDi(vk::db::Workspace& ws, const vk::db::Database& db) {

@@ -6,6 +6,7 @@
 // characters, so a name with a quote, a percent sign or an underscore is
 // matched as typed.
 #include "platform/db/recordset.h"
+#include "platform/core/probe_slot.h"
 #include "platform/core/stop_signal.h"
 #include "platform/db/interruption.h"
 #include "platform/db/workspace.h"
@@ -221,6 +222,14 @@ Interrogazione TaricMancanti(const CriteriBolle& criteri, int alPiu);
 // whole list. None where that beginning is the whole list (descending, the
 // missing codes reached).
 std::optional<Interrogazione> PrimeRigheFinoA(const CriteriBolle& criteri, const QVariant& fino, int quante);
+// The first `quante` rows of the list sorted by a column of the latest
+// outcome, in the list's order: those whose latest outcome leaves the
+// column missing found by the declarations' keys, the others through the
+// outcomes' index on that column, each part up to `quante` and then the
+// two sorted together; one statement, so that the two parts are read in
+// one snapshot. None where the list is not sorted so, or lists every
+// article.
+std::optional<Interrogazione> PrimeRighePerEsito(const CriteriBolle& criteri, int quante);
 // The rows of that search of the declarations `chiavi` (every listed
 // article of each, with one row per article), in no order: a page whose
 // places are known, read by the declarations' keys.
@@ -358,14 +367,22 @@ std::unique_ptr<vk::db::Recordset> ApriEstrazione(const vk::db::Database& db, co
 // rows, whose values it reads as the engine holds them (Statement::stored).
 void ScorriEstrazione(const vk::db::Database& db, const Interrogazione& interrogazione,
                       const std::function<void(const vk::db::Statement&)>& riga);
-// Called by ApriEstrazione once a statement has been read (its SQL given),
-// on the thread that read it: where a test puts another program's write at
-// a moment made certain, or holds a count made apart. None in the program.
-inline std::function<void(const QString& sql)> DopoEstrazione;
-// Called by ApriEstrazione before a statement runs, on the thread that runs
-// it, with the database it runs on: where a test holds a count made apart
-// by a statement of its own on that count's connection. None in the program.
-inline std::function<void(const vk::db::Database& db, const QString& sql)> PrimaEstrazione;
+// The search's test probes (ProbeSlot).
+struct SondeDati {
+    // Before a statement of ApriEstrazione or ScorriEstrazione runs, on the
+    // thread that runs it, with the database it runs on: where a test holds
+    // a count made apart by a statement of its own on that count's
+    // connection.
+    std::function<void(const vk::db::Database& db, const QString& sql)> primaEstrazione{};
+    // Once such a statement has been read (its SQL given), on the thread
+    // that read it: where a test puts another program's write at a moment
+    // made certain, or holds a count made apart.
+    std::function<void(const QString& sql)> dopoEstrazione{};
+    // After each slice a count read, on the thread that read it: where a
+    // test looks at the slices.
+    std::function<void(const FettaBolle&)> dopoFetta{};
+};
+inline vk::ProbeSlot<SondeDati> sondeDati;
 
 // Where a database is, so that another thread can open a connection of its
 // own there: the file, or the server's database and schema, and how long

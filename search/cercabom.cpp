@@ -331,7 +331,7 @@ void CercaboM::onLoad() {
     PulisciCriteri();
     SospendiGriglia = false;
     TotaleBolle = 0;
-    StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= 0"));
+    mostraTotale(QStringLiteral("Tot. bolle= 0"));
     StatusBar1.setPanelText(2, kUscita);
     RigaSalvata = RigaInizioSalvata = GridRic.fixedRows();
     NumeroSerie = 0;
@@ -729,7 +729,7 @@ void CercaboM::estrai(bool soloOrdine) {
         }
         // In the grid: no declaration chosen meanwhile, and the status bar says so.
         if (Griglia.attiva) rigaCorrente();
-        StatusBar1.setPanelText(1, kInConteggio);
+        totaleInConteggio();
         vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, versione, soloOrdine] {
             if (vivo.expired() || ricerca != ricerche_) return;
             leggiPrimaAParte(ricerca, c, versione, soloOrdine);
@@ -817,7 +817,7 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchiv
     if (altre && !contate_) {
         // Counted apart once the first rows are on screen: the window
         // answers meanwhile, and says so.
-        StatusBar1.setPanelText(1, kInConteggio);
+        totaleInConteggio();
         vk::ui::afterNextPaint([this, vivo = std::weak_ptr<int>(vivo_), ricerca, c, prima, n] {
             if (vivo.expired() || ricerca != ricerche_) return;
             contaEstratte(ricerca, c, prima, n);
@@ -837,7 +837,7 @@ void CercaboM::contateEstratte(int ricerca, const CriteriBolle& c, const std::ve
     if (ricerca != ricerche_) return;
     // Told and asked again while it fails and the operator answers Retry.
     if (e.errore && RiprovaApertura(kTitolo, *e.errore)) {
-        StatusBar1.setPanelText(1, kInConteggio);
+        totaleInConteggio();
         contaEstratte(ricerca, c, prima, n);
         return;
     }
@@ -1067,56 +1067,61 @@ void CercaboM::contaInDisparte(Richiesta r, std::function<void(const Contate&)> 
         },
         [this, fatto = std::move(fatto), fermo, r, chiesta](Contate& e) {
             if (conteggio_ == fermo) conteggio_.reset();
-            if (e.ceduta) {
-                // Taken up again after them, its pause counted from when it
-                // was first asked.
-                Richiesta ancora = r;
-                ancora.quiete->nonPrimaMs = int(std::max<qint64>(0, r.quiete->nonPrimaMs - chiesta.elapsed()));
-                contaInDisparte(ancora, fatto);
-                return;
-            }
-            if (e.senzaCollegamento) {
-                // The server's refusal stands (its limit of sessions); a
-                // file held a while by another program does not.
-                senzaCollegamento_ = stato::archivi.WsModelli().onServer();
-                // The window's own thread waits for nobody; it counts a
-                // slice at each turn of its event loop, so that it answers
-                // meanwhile.
-                if (!r.quiete && !r.primaPagina) {
-                    contaAPassi(r, fermo, fatto);
-                    return;
-                }
-                // The first rows too: the list's order a slice a turn.
-                if (r.primaPagina) {
-                    conteggio_ = fermo;
-                    letture_.ordinaAPassi(r.criteri, fermo,
-                                          [this, fermo, fatto, c = r.criteri](std::shared_ptr<const ChiaviBolle> ordine,
-                                                                              const std::optional<vk::db::DbError>& errore) {
-                                              if (conteggio_ == fermo) conteggio_.reset();
-                                              auto esito = std::make_shared<Contate>();
-                                              esito->errore = errore;
-                                              esito->ordineRighe = std::move(ordine);
-                                              if (!esito->ordineRighe) {
-                                                  fatto(*esito);
-                                                  return;
-                                              }
-                                              // The first rows by their keys, within a turn's measure.
-                                              LeggiAlTurno(
-                                                  [esito, c] { esito->prima = primeDaOrdine(stato::archivi.DbModelli, c, *esito->ordineRighe); },
-                                                  [esito, fatto](const std::optional<vk::db::DbError>& x) {
-                                                      if (x) esito->errore = x;
-                                                      fatto(*esito);
-                                                  },
-                                                  [this, vivo = std::weak_ptr<int>(vivo_), fermo] {
-                                                      return !vivo.expired() && isLoaded() && !fermo->stopped();
-                                                  });
-                                          });
-                    return;
-                }
-                e = Contate{};
-            }
-            fatto(e);
+            contataInDisparte(r, fermo, chiesta, fatto, e);
         });
+}
+
+void CercaboM::contataInDisparte(const Richiesta& r, const std::shared_ptr<vk::StopSignal>& fermo,
+                                 const QElapsedTimer& chiesta, const std::function<void(const Contate&)>& fatto,
+                                 Contate& e) {
+    if (e.ceduta) {
+        // Taken up again after them, its pause counted from when it was
+        // first asked.
+        Richiesta ancora = r;
+        ancora.quiete->nonPrimaMs = int(std::max<qint64>(0, r.quiete->nonPrimaMs - chiesta.elapsed()));
+        contaInDisparte(ancora, fatto);
+        return;
+    }
+    if (!e.senzaCollegamento) {
+        fatto(e);
+        return;
+    }
+    // The server's refusal stands (its limit of sessions); a file held a
+    // while by another program does not.
+    senzaCollegamento_ = stato::archivi.WsModelli().onServer();
+    // The window's own thread waits for nobody; it counts a slice at each
+    // turn of its event loop, so that it answers meanwhile.
+    if (!r.quiete && !r.primaPagina) contaAPassi(r, fermo, fatto);
+    // The first rows too: the list's order a slice a turn.
+    else if (r.primaPagina) primeAPassi(r.criteri, fermo, fatto);
+    else fatto(Contate{});
+}
+
+void CercaboM::primeAPassi(const CriteriBolle& c, const std::shared_ptr<vk::StopSignal>& fermo,
+                           const std::function<void(const Contate&)>& fatto) {
+    conteggio_ = fermo;
+    letture_.ordinaAPassi(c, fermo, [this, fermo, fatto, c](std::shared_ptr<const ChiaviBolle> ordine,
+                                                           const std::optional<vk::db::DbError>& errore) {
+        if (conteggio_ == fermo) conteggio_.reset();
+        auto esito = std::make_shared<Contate>();
+        esito->errore = errore;
+        esito->ordineRighe = std::move(ordine);
+        if (esito->ordineRighe) primeDaOrdineAlTurno(c, fermo, esito, fatto);
+        else fatto(*esito);
+    });
+}
+
+void CercaboM::primeDaOrdineAlTurno(const CriteriBolle& c, const std::shared_ptr<vk::StopSignal>& fermo,
+                                    const std::shared_ptr<Contate>& esito,
+                                    const std::function<void(const Contate&)>& fatto) {
+    LeggiAlTurno([esito, c] { esito->prima = primeDaOrdine(stato::archivi.DbModelli, c, *esito->ordineRighe); },
+                 [esito, fatto](const std::optional<vk::db::DbError>& x) {
+                     if (x) esito->errore = x;
+                     fatto(*esito);
+                 },
+                 [this, vivo = std::weak_ptr<int>(vivo_), fermo] {
+                     return !vivo.expired() && isLoaded() && !fermo->stopped();
+                 });
 }
 
 void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> righe, bool esatto) {
@@ -1136,9 +1141,9 @@ void CercaboM::mostraRighe(const ContoElenco& n, std::shared_ptr<RigheBolle> rig
     // While it is counted, the archive's mark looked at on the window's turns.
     if (contate_) guardaPiuTardi(1000);
     // The total once counted; a question mark when it could not be.
-    StatusBar1.setPanelText(1, n.bolle >= 0             ? totale(n.bolle, esatto)
-                               : n.bolle == kNonContate ? QStringLiteral("Tot. bolle= ?")
-                                                        : QString());
+    mostraTotale(n.bolle >= 0             ? totale(n.bolle, esatto)
+                 : n.bolle == kNonContate ? QStringLiteral("Tot. bolle= ?")
+                                          : QString());
     SospendiGriglia = sospesa;
 }
 
@@ -1324,7 +1329,7 @@ void CercaboM::contoColNuovoOrdine(const ContoConOrdine& conto, const ChiaviBoll
     }
     contate_.emplace(conto.criteri, n);
     TotaleBolle = n.n.bolle;
-    StatusBar1.setPanelText(1, totale(n.n.bolle, n.esatto));
+    mostraTotale(totale(n.n.bolle, n.esatto));
     guardaPiuTardi(1000);
     if (!n.esatto && !senzaCollegamento_) ricontaPoi();
     // The declaration counted around, gone from the archive: told, unless the
@@ -1384,7 +1389,7 @@ void CercaboM::ricontaPoi(bool dopoDisegno) {
 void CercaboM::contoPerso() {
     ricontoInAttesa_ = false;
     contate_.reset();
-    StatusBar1.setPanelText(1, QStringLiteral("Tot. bolle= ?"));
+    mostraTotale(QStringLiteral("Tot. bolle= ?"));
 }
 
 void CercaboM::riconta(bool propria, int32_t detta) {
@@ -1398,7 +1403,7 @@ void CercaboM::riconta(bool propria, int32_t detta) {
     }
     // The list as it was stays, and answers, until the count is known; a
     // total that was not exact stays as it was told meanwhile.
-    if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
+    if (contate_->second.esatto) totaleInConteggio();
     // Others wrote: counted once the archive has held still a moment, as
     // long as the counts given up before say (RitmoRiconti), so that no
     // count runs for nobody while they keep saving. The wait is made apart;
@@ -1451,7 +1456,7 @@ void CercaboM::riconta(bool propria, int32_t detta, const Ancora& a) {
         contoPerso();
         return;
     }
-    if (contate_->second.esatto) StatusBar1.setPanelText(1, kInConteggio);
+    if (contate_->second.esatto) totaleInConteggio();
     Richiesta r;
     r.criteri = c;
     r.ancora = a;
@@ -1516,7 +1521,7 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
         contoConOrdine_ = ContoConOrdine{c, versione, e.n, andata && a.chiave != detta ? a.chiave : 0, {}};
         contoConOrdine_->chiesto.start();
         ricontoInAttesa_ = true;
-        StatusBar1.setPanelText(1, kInConteggio);
+        totaleInConteggio();
         auto nuove = std::make_shared<RigheBolle>(c, int(inMano->size()), std::vector<RigaBolla>{}, avvisi());
         nuove->serveOrdine(inMano);
         if (nuove->rowCount() > 0) GridRic.setSource(nuove);
@@ -1675,7 +1680,17 @@ void CercaboM::portaARiga(int voluta, int cima) {
     riprendiRiga(riga);
 }
 
-bool CercaboM::totaleInArrivo() const { return !contate_ && StatusBar1.panelText(1) == kInConteggio; }
+bool CercaboM::totaleInArrivo() const { return !contate_ && inConteggio_; }
+
+void CercaboM::totaleInConteggio() {
+    inConteggio_ = true;
+    StatusBar1.setPanelText(1, kInConteggio);
+}
+
+void CercaboM::mostraTotale(const QString& testo) {
+    inConteggio_ = false;
+    StatusBar1.setPanelText(1, testo);
+}
 
 void CercaboM::riprendiRiga(int riga) {
     GridRic.setRow(std::clamp(riga, 1, std::max(1, GridRic.rows() - 1)));

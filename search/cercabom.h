@@ -145,6 +145,18 @@ private:
     // handed back: a count a slice at a time between the window's events,
     // the first rows at once, no wait.
     void contaInDisparte(Richiesta richiesta, std::function<void(const Contate&)> fatto);
+    // What the work apart found, back on the window's thread: asked again
+    // when it gave way, made here when it had no connection, else told.
+    void contataInDisparte(const Richiesta& richiesta, const std::shared_ptr<vk::StopSignal>& fermo,
+                           const QElapsedTimer& chiesta, const std::function<void(const Contate&)>& fatto,
+                           Contate& e);
+    // The first rows on the program's own connection: the list's order a
+    // slice at each turn of the event loop, then its first rows within a
+    // turn's measure.
+    void primeAPassi(const CriteriBolle& criteri, const std::shared_ptr<vk::StopSignal>& fermo,
+                     const std::function<void(const Contate&)>& fatto);
+    void primeDaOrdineAlTurno(const CriteriBolle& criteri, const std::shared_ptr<vk::StopSignal>& fermo,
+                              const std::shared_ptr<Contate>& esito, const std::function<void(const Contate&)>& fatto);
     // The count on the program's own connection, a read at each turn of
     // the event loop, until done or stopped by `fermo`.
     void contaAPassi(const Richiesta& richiesta, std::shared_ptr<vk::StopSignal> fermo,
@@ -280,6 +292,9 @@ private:
     static constexpr int kUltimaRiga = std::numeric_limits<int>::max();
     // The list shows its first rows while its total is on its way.
     bool totaleInArrivo() const;
+    // The status bar's total: being counted, or the text told.
+    void totaleInConteggio();
+    void mostraTotale(const QString& testo);
 
     // Actions on the current row and the register list.
     void ApriBolla();
@@ -310,6 +325,8 @@ private:
     // The criteria of the rows listed and their count, once counted, and
     // the archive's mark (VersioneArchivio) as it was before that count.
     std::optional<std::pair<CriteriBolle, ContoBolle>> contate_;
+    // The status bar says the total is being counted.
+    bool inConteggio_ = false;
     MarcaArchivio versione_;
     // How long counts again wait, learnt from those given up.
     RitmoRiconti ritmo_;

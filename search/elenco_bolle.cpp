@@ -179,9 +179,11 @@ std::optional<std::vector<RigaBolla>> primeRighePerTaric(const vk::db::Database&
 }
 
 // The first `quante` rows as the engine sorts them: through the tariff
-// code's index where it holds them, else the list sorted for them.
+// code's index where it holds them, through the outcomes' index where the
+// list is sorted by the latest outcome, else the list sorted for them.
 std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const CriteriBolle& c, int quante) {
     if (auto prime = primeRighePerTaric(db, c, quante)) return std::move(*prime);
+    if (const auto q = PrimeRighePerEsito(c, quante)) return leggiRighe(db, c, *q, false);
     return leggiRighe(db, c, InterrogazionePaginaBolle(c, 0, quante, 0).interrogazione, false);
 }
 
@@ -702,15 +704,8 @@ void LettureAParte::prossima() {
     if (!mostrata) return;
     // Pages of rows no longer shown are not read.
     std::erase_if(pagine_, [&](const auto& p) { return p.first.lock() != mostrata; });
-    // The list's order first: every page waits for it but the last rows,
-    // and so does a page of rows whose order in hand a count again found no
-    // longer the archive's (the count is shown with the new one); one that
-    // no page needs yet waits for the pages.
-    const bool ultime = std::any_of(pagine_.begin(), pagine_.end(),
-                                    [](const auto& p) { return p.second.modo == LetturaPagina::Modo::Ultime; });
-    if (const auto r = ordine_.lock(); r && r == mostrata && (!r->conChiavi() || r->ordineDaRifare()) && !ultime &&
-                                       !(ordinePresto_ && !pagine_.empty())) {
-        leggiOrdine(r);
+    if (ordinePrima(mostrata)) {
+        leggiOrdine(mostrata);
         return;
     }
     if (pagine_.empty()) {
@@ -719,9 +714,24 @@ void LettureAParte::prossima() {
         return;
     }
     // The newest first: the page the operator now looks at.
-    const std::weak_ptr<RigheBolle> righe = pagine_.back().first;
-    const LetturaPagina l = pagine_.back().second;
+    const auto [righe, l] = pagine_.back();
     pagine_.pop_back();
+    leggiPagina(righe, l);
+}
+
+bool LettureAParte::ordinePrima(const std::shared_ptr<RigheBolle>& mostrata) const {
+    // The list's order first: every page waits for it but the last rows,
+    // and so does a page of rows whose order in hand a count again found no
+    // longer the archive's (the count is shown with the new one); one that
+    // no page needs yet waits for the pages.
+    const bool ultime = std::any_of(pagine_.begin(), pagine_.end(),
+                                    [](const auto& p) { return p.second.modo == LetturaPagina::Modo::Ultime; });
+    const auto r = ordine_.lock();
+    return r && r == mostrata && (!r->conChiavi() || r->ordineDaRifare()) && !ultime &&
+           !(ordinePresto_ && !pagine_.empty());
+}
+
+void LettureAParte::leggiPagina(const std::weak_ptr<RigheBolle>& righe, const LetturaPagina& l) {
     auto fermo = std::make_shared<vk::StopSignal>();
     inCorso_ = fermo;
     pagina_.emplace(righe, l);
@@ -732,40 +742,43 @@ void LettureAParte::prossima() {
         LuogoDi(stato::archivi.WsModelli(), stato::archivi.DbModelli), *schermo_.senzaCollegamento, fermo, ritorno(),
         [l](const vk::db::Database& db, Pagina& e) { e.righe = LeggiPagina(db, l, true); },
         [this, righe, l, fermo](Pagina& e) {
-            const auto consegna = [this, righe, l, fermo](std::vector<RigaBolla> lette,
-                                                          const std::optional<vk::db::DbError>& errore) {
-                if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
-                    if (errore) r->nonArrivata(l.primo, *errore);
-                    else r->arrivata(l.primo, std::move(lette));
-                    schermo_.ridisegna({{l.primo, l.quanti}}, true);
-                }
-                dopo(fermo);
-            };
             // No session of its own to be had (the server's limit): read on
-            // the program's own, a page by its keys a moment's read, within
-            // a turn's measure.
-            if (e.senzaCollegamento && mostrate(righe.lock())) {
-                // The last rows read as the first of the opposite order
-                // are more than a moment's read: there they wait for the
-                // list's order, made a slice a turn.
-                if (l.modo == LetturaPagina::Modo::Ultime) {
-                    const std::shared_ptr<RigheBolle> r = righe.lock();
-                    r->senzaUltime();
-                    r->lasciata(l.primo);
-                    schermo_.ridisegna({{l.primo, l.quanti}}, false);
-                    dopo(fermo);
-                    return;
-                }
-                auto lette = std::make_shared<std::vector<RigaBolla>>();
-                LeggiAlTurno([lette, l] { *lette = LeggiPagina(stato::archivi.DbModelli, l); },
-                             [consegna, lette](const std::optional<vk::db::DbError>& errore) {
-                                 consegna(std::move(*lette), errore);
-                             },
-                             [vivo = std::weak_ptr<int>(vivo_), fermo] { return !vivo.expired() && !fermo->stopped(); });
-                return;
-            }
-            consegna(std::move(e.righe), e.errore);
+            // the program's own.
+            if (e.senzaCollegamento && mostrate(righe.lock())) paginaAlTurno(righe.lock(), l, fermo);
+            else consegnaPagina(righe, l, fermo, std::move(e.righe), e.errore);
         });
+}
+
+void LettureAParte::consegnaPagina(const std::weak_ptr<RigheBolle>& righe, const LetturaPagina& l,
+                                   const std::shared_ptr<vk::StopSignal>& fermo, std::vector<RigaBolla> lette,
+                                   const std::optional<vk::db::DbError>& errore) {
+    if (const std::shared_ptr<RigheBolle> r = righe.lock(); mostrate(r)) {
+        if (errore) r->nonArrivata(l.primo, *errore);
+        else r->arrivata(l.primo, std::move(lette));
+        schermo_.ridisegna({{l.primo, l.quanti}}, true);
+    }
+    dopo(fermo);
+}
+
+void LettureAParte::paginaAlTurno(const std::shared_ptr<RigheBolle>& righe, const LetturaPagina& l,
+                                  const std::shared_ptr<vk::StopSignal>& fermo) {
+    // The last rows read as the first of the opposite order are more than a
+    // moment's read: there they wait for the list's order, made a slice a
+    // turn.
+    if (l.modo == LetturaPagina::Modo::Ultime) {
+        righe->senzaUltime();
+        righe->lasciata(l.primo);
+        schermo_.ridisegna({{l.primo, l.quanti}}, false);
+        dopo(fermo);
+        return;
+    }
+    // A page by its keys is a moment's read, within a turn's measure.
+    auto lette = std::make_shared<std::vector<RigaBolla>>();
+    LeggiAlTurno([lette, l] { *lette = LeggiPagina(stato::archivi.DbModelli, l); },
+                 [this, lista = std::weak_ptr<RigheBolle>(righe), l, fermo, lette](const std::optional<vk::db::DbError>& errore) {
+                     consegnaPagina(lista, l, fermo, std::move(*lette), errore);
+                 },
+                 [vivo = std::weak_ptr<int>(vivo_), fermo] { return !vivo.expired() && !fermo->stopped(); });
 }
 
 void LettureAParte::leggiOrdine(const std::shared_ptr<RigheBolle>& righe) {

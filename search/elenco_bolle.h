@@ -348,7 +348,18 @@ public:
 private:
     void passoOrdine(std::shared_ptr<OrdinaChiaviBolle> passi, std::shared_ptr<vk::StopSignal> fermo, FattoOrdine fatto);
     void prossima();
+    // Whether the list shown has its order read before any page.
+    bool ordinePrima(const std::shared_ptr<RigheBolle>& mostrata) const;
     void leggiOrdine(const std::shared_ptr<RigheBolle>& righe);
+    // A page read apart, then handed to its list while that is shown.
+    void leggiPagina(const std::weak_ptr<RigheBolle>& righe, const LetturaPagina& l);
+    void consegnaPagina(const std::weak_ptr<RigheBolle>& righe, const LetturaPagina& l,
+                        const std::shared_ptr<vk::StopSignal>& fermo, std::vector<RigaBolla> lette,
+                        const std::optional<vk::db::DbError>& errore);
+    // A page on the program's own connection, where none of its own was to
+    // be had.
+    void paginaAlTurno(const std::shared_ptr<RigheBolle>& righe, const LetturaPagina& l,
+                       const std::shared_ptr<vk::StopSignal>& fermo);
     RitornoAParte ritorno(std::function<bool()> ancora = {});
     bool mostrate(const std::shared_ptr<RigheBolle>& r) const { return r && r == schermo_.righe(); }
     // After the work `fermo`, the next one, if `fermo` is still the one under way.

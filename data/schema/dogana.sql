@@ -605,6 +605,12 @@ CREATE TABLE "BollaEsito" (
 );
 -- The declaration search joins the outcome rows of each listed model.
 CREATE INDEX IF NOT EXISTS "ricerca_BollaEsito_modello" ON "BollaEsito" ("BolBaseRif");
+-- The search sorted by a column of the latest outcome: its first and last rows found by walking
+-- the outcomes in that column's order (a missing value first, as the list puts it ascending), the
+-- ties in the declarations' order, rather than by sorting every declaration listed.
+CREATE INDEX IF NOT EXISTS "ricerca_BollaEsito_esito" ON "BollaEsito" ("BolEdiEsitoNum" ASC, "BolBaseRif");
+CREATE INDEX IF NOT EXISTS "ricerca_BollaEsito_svincolo" ON "BollaEsito" ("BolEdiSvincoloCod" ASC, "BolBaseRif");
+CREATE INDEX IF NOT EXISTS "ricerca_BollaEsito_mrn" ON "BollaEsito" ("BolEdiMRN" ASC, "BolBaseRif");
 
 -- Declared totals and freight of a model, forced by the squaring pop-up (its only writer).
 CREATE TABLE "BollaBase" (

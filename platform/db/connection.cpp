@@ -5,6 +5,7 @@
 #include "platform/db/interruption.h"
 #include "platform/db/liveness.h"
 #include "platform/db/pg_engine.h"
+#include "platform/db/probes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -223,7 +224,7 @@ int Connection::busyCallback(void* self, int count) { return static_cast<Connect
 // timeout, the wait for the turn included; a read outside a transaction
 // waits the busy timeout on its own.
 int Connection::onBusy(int count) {
-    if (onLockWait) onLockWait(count);
+    probes.tell(&Probes::lockWait, count);
     if (count == 0 && depth_ == 0 && !aloneWrite_) waitLeftMs_ = busyTimeoutMs_;
     static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
     const int delay = count < int(std::size(kDelays)) ? kDelays[count] : 100;
@@ -1601,8 +1602,11 @@ void Connection::serverBegin() {
 // rows waits for. Only a role that may write a table (one of the
 // company's) can take it there: a role that may not writes nothing that
 // needs it. Waits at most the busy timeout (the session's lock_timeout),
-// and a turn not had names the session that holds it (PgLink::errorOf
-// reads it).
+// and a turn not had names the session that holds it, or the prepared
+// transaction that does (one of a session that took the turn and then
+// prepared its transaction: it holds the turn past the session's end and
+// the server's restarts) with the statement that ends it (PgLink::errorOf
+// reads them).
 QString Connection::serverTurnSql() const {
     QStringList schemas;
     for (const Attached& f : files_) schemas << f.schema;
@@ -1610,7 +1614,7 @@ QString Connection::serverTurnSql() const {
     QStringList tables;
     for (const QString& schema : schemas) tables << sqlLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
     return QStringLiteral(
-               "DO $vk_turn$DECLARE t text; holder text; BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "DO $vk_turn$DECLARE t text; holder text; ending text; BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
                "IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
                "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
                "EXCEPTION WHEN lock_not_available THEN "
@@ -1618,7 +1622,14 @@ QString Connection::serverTurnSql() const {
                "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_stat_activity a ON a.pid = k.pid "
                "WHERE k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' "
                "AND k.relation = ANY (ARRAY[%1]::pg_catalog.regclass[]) LIMIT 1; "
-               "RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''); "
+               "IF holder IS NULL THEN "
+               "SELECT p.owner::text, pg_catalog.format('ROLLBACK PREPARED %L', p.gid) INTO holder, ending "
+               "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_locks x ON x.virtualtransaction = k.virtualtransaction "
+               "AND x.locktype = 'transactionid' JOIN pg_catalog.pg_prepared_xacts p ON p.transaction = x.transactionid "
+               "WHERE k.pid IS NULL AND k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' "
+               "AND k.relation = ANY (ARRAY[%1]::pg_catalog.regclass[]) LIMIT 1; END IF; "
+               "RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''), "
+               "HINT = COALESCE(ending, ''); "
                "END$vk_turn$")
         .arg(tables.join(QStringLiteral(", ")));
 }

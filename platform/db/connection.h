@@ -18,11 +18,6 @@
 
 namespace vk::db {
 
-// Told of each step of a wait for another program's lock, on the thread
-// that waits, with the step's number in that wait (0 for its first): a
-// test sees who waits and for how long, in steps.
-inline std::function<void(int step)> onLockWait;
-
 struct ColumnInfo {
     QString name;
     ColumnType type = ColumnType::Other;

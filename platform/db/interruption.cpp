@@ -4,38 +4,12 @@
 #include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <ctime>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace vk::db {
-
-// The server's cancel, sent again until the statement has ended: a cancel
-// that reaches the server before the statement does, or while the session
-// is held up (a stopped server process takes the signal only when it runs
-// again, and then as if idle), is dropped there.
-struct Interruption::Cancel {
-    PGcancel* handle = nullptr;
-    std::mutex m;
-    std::condition_variable ended;
-    bool over = false;
-    ~Cancel() {
-        if (handle) PQfreeCancel(handle);
-    }
-    void send() {
-        for (int i = 0; i < 50; ++i) {
-            char why[256];
-            PQcancel(handle, why, int(sizeof why));
-            std::unique_lock<std::mutex> l(m);
-            if (ended.wait_for(l, std::chrono::milliseconds(100), [this] { return over; })) return;
-        }
-    }
-};
 
 namespace {
 
@@ -76,13 +50,11 @@ Interruption::Interruption(Connection& connection, std::shared_ptr<StopSignal> s
     }
     PgLink* link = connection_.server();
     if (!link || !link->conn()) return;
-    cancel_ = std::make_shared<Cancel>();
-    cancel_->handle = PQgetCancel(link->conn());
-    if (!cancel_->handle) return;
+    cancel_ = std::make_shared<ServerCancel>(link->conn());
+    if (!cancel_->possible()) return;
     link->ownStop = signal_.get();
-    // Sent from a thread of its own: reaching the server may take long
-    // (a cut cable), and nobody waits for it.
-    stopper_ = signal_->whileRunning([cancel = cancel_] { std::thread([cancel] { cancel->send(); }).detach(); });
+    // Asked again until the interruption ends; nobody waits for it.
+    stopper_ = signal_->whileRunning([cancel = cancel_] { cancel->start(); });
 }
 
 Interruption::~Interruption() {
@@ -90,11 +62,7 @@ Interruption::~Interruption() {
     if (stopper_) signal_->letGo(stopper_);
     if (cancel_) {
         if (PgLink* link = connection_.server(); link && link->ownStop == signal_.get()) link->ownStop = nullptr;
-        {
-            std::lock_guard<std::mutex> l(cancel_->m);
-            cancel_->over = true;
-        }
-        cancel_->ended.notify_all();
+        cancel_->stop();
     }
     if (sqlite3* db = connection_.db()) {
         sqlite3_progress_handler(db, 0, nullptr, nullptr);

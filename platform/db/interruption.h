@@ -5,6 +5,7 @@
 // connection of its own, which never keeps the thread that asks waiting),
 // and the statements that follow fail as they begin.
 #include "platform/core/stop_signal.h"
+#include "platform/db/server_cancel.h"
 
 #include <chrono>
 #include <memory>
@@ -24,11 +25,10 @@ public:
     Interruption& operator=(const Interruption&) = delete;
 
 private:
-    struct Cancel;
     static int stopWhenAsked(void* self);
     Connection& connection_;
     std::shared_ptr<StopSignal> signal_;
-    std::shared_ptr<Cancel> cancel_;
+    std::shared_ptr<ServerCancel> cancel_;
     int stopper_ = 0;
 };
 

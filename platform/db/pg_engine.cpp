@@ -1,6 +1,8 @@
 #include "platform/db/pg_engine.h"
 
 #include "platform/core/stop_signal.h"
+#include "platform/db/probes.h"
+#include "platform/db/server_cancel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -243,8 +245,9 @@ trusted AS (SELECT r.oid FROM pg_catalog.pg_roles r, o
 // where it is not named, the company's tables and the triggers on them
 // that call functions of its schemas that the owner, a member or a
 // superuser holds), what the server records as held by a role not trusted (temporary objects
-// aside), the extensions' members, and the triggers on the company's
-// tables that the program did not make.
+// aside), the extensions' members, the triggers on the company's
+// tables that the program did not make, and another role's objects that
+// the company's tables stand on (kUsedSql).
 const char* const kHeldSql = R"SQL(
 own AS (SELECT {pg_class} AS classid, t.oid AS objid, t.relowner AS holder FROM company t
         UNION ALL SELECT {pg_class}, q.oid, NULL FROM pg_catalog.pg_depend k
@@ -266,28 +269,77 @@ alien AS (SELECT h.classid, h.objid FROM held h
           WHERE (h.classid, h.objid) NOT IN (SELECT w.classid, w.objid FROM own w)
           AND (h.classid, h.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
           AND NOT (h.classid = {pg_namespace} AND h.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
-          AND NOT (h.classid = {pg_extension} AND h.objid IN (SELECT c.oid FROM citext c) AND EXISTS (SELECT FROM company))),
+          AND NOT (h.classid = {pg_extension} AND h.objid IN (SELECT c.oid FROM citext c) AND EXISTS (SELECT FROM company))
+          AND (h.classid, h.objid) NOT IN (SELECT k.classid, k.objid FROM used k)),
 strangers AS (SELECT {pg_trigger} AS classid, g.oid AS objid FROM pg_catalog.pg_trigger g JOIN tables t ON t.oid = g.tgrelid
               WHERE NOT g.tgisinternal AND ({pg_trigger}, g.oid) NOT IN (SELECT w.classid, w.objid FROM own w)),
+kept AS (SELECT DISTINCT u.classid, u.objid FROM used u JOIN held h ON h.classid = u.classid AND h.objid = u.objid
+         WHERE (u.classid, u.objid) NOT IN (SELECT w.classid, w.objid FROM own w)
+         AND (u.classid, u.objid) NOT IN (SELECT m.classid, m.objid FROM members m)
+         AND NOT (u.classid = {pg_namespace} AND u.objid IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
+         AND NOT (u.classid = {pg_extension} AND u.objid IN (SELECT c.oid FROM citext c))),
+)SQL";
+
+// What the company stands on: its tables, and the tables, views and types
+// that the owner, a member or a superuser holds in the database (outside
+// the server's own schemas and extensions), with what is part of each (columns, defaults,
+// constraints, indexes, rules; not the triggers, which are judged apart),
+// all that those depend on, and what is part of that (a domain's checks),
+// each with the table or type it was reached from. Another role's object
+// found there is kept and given to the owner: dropping it would fail, or
+// with CASCADE take the company's columns and their data along. An
+// extension's member leads to its extension alone.
+const char* const kUsedSql = R"SQL(
+roots AS (SELECT {pg_class} AS classid, c.oid AS objid FROM pg_catalog.pg_class c JOIN spaces n ON n.oid = c.relnamespace
+          WHERE c.oid IN (SELECT t.oid FROM company t)
+          OR (c.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.relowner IN (SELECT r.oid FROM trusted r)
+              AND n.name !~ '^(pg_|information_schema$)' AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend m
+                WHERE m.classid = {pg_class} AND m.objid = c.oid AND m.deptype = 'e'))
+          UNION ALL SELECT {pg_type}, y.oid FROM pg_catalog.pg_type y JOIN spaces n ON n.oid = y.typnamespace
+          WHERE y.typrelid = 0 AND y.typowner IN (SELECT r.oid FROM trusted r) AND n.name !~ '^(pg_|information_schema$)'
+          AND NOT EXISTS (SELECT FROM pg_catalog.pg_type e WHERE e.typarray = y.oid)
+          AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend m WHERE m.classid = {pg_type} AND m.objid = y.oid AND m.deptype = 'e')),
+parts AS (SELECT r.classid, r.objid, r.classid AS vcls, r.objid AS vobj FROM roots r
+          UNION SELECT k.classid, k.objid, r.classid, r.objid FROM roots r JOIN pg_catalog.pg_depend k
+            ON k.refclassid = r.classid AND k.refobjid = r.objid AND k.deptype IN ('a', 'i') AND k.classid <> {pg_trigger}),
+used(classid, objid, vcls, vobj) AS (
+  SELECT k.refclassid, k.refobjid, p.vcls, p.vobj FROM parts p JOIN pg_catalog.pg_depend k
+    ON k.classid = p.classid AND k.objid = p.objid AND k.deptype IN ('n', 'a', 'i', 'e')
+  UNION
+  SELECT k.classid, k.objid, u.vcls, u.vobj FROM used u, LATERAL (
+    SELECT d.refclassid AS classid, d.refobjid AS objid, d.deptype = 'e' AS extension FROM pg_catalog.pg_depend d
+    WHERE d.classid = u.classid AND d.objid = u.objid AND d.deptype IN ('n', 'a', 'i', 'e')
+    UNION ALL SELECT d.classid, d.objid, false FROM pg_catalog.pg_depend d
+    WHERE d.refclassid = u.classid AND d.refobjid = u.objid AND d.deptype IN ('a', 'i') AND d.classid <> {pg_trigger}) k
+  WHERE k.extension OR NOT EXISTS (SELECT FROM pg_catalog.pg_depend m
+                                   WHERE m.classid = u.classid AND m.objid = u.objid AND m.deptype = 'e')),
 )SQL";
 
 // What is dropped: another role's objects and those triggers, then all that
 // depends on them (on an extension's members too), each as deep as its
 // longest chain, so that the deepest go first; nothing of the program's but
 // a trigger, no column (the company's tables keep theirs), and no member of
-// an operator family (it goes with its family).
+// an operator family (it goes with its family). What is part of another
+// object (a default, a check, an index, a domain's check) is dropped with
+// that object, which has no statement of its own.
 const char* const kDroppedSql = R"SQL(
 doomed(classid, objid, depth, pcls, pobj) AS (
   SELECT a.classid, a.objid, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
   UNION ALL SELECT s.classid, s.objid, 0, NULL, NULL FROM strangers s
   UNION
-  SELECT k.classid, k.objid, t.depth + 1, t.classid, t.objid FROM doomed t
+  SELECT x.classid, x.objid, t.depth + 1, t.classid, t.objid FROM doomed t
   LEFT JOIN members m ON t.classid = {pg_extension} AND m.extension = t.objid
   JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.objsubid = 0
    AND ((k.refclassid = t.classid AND k.refobjid = t.objid) OR (k.refclassid = m.classid AND k.refobjid = m.objid))
+  LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid
+    FROM pg_catalog.pg_depend o1 LEFT JOIN pg_catalog.pg_depend o2
+    ON o2.classid = o1.refclassid AND o2.objid = o1.refobjid AND o2.deptype IN ('a', 'i')
+    WHERE o1.classid = k.classid AND o1.objid = k.objid AND o1.deptype IN ('a', 'i') LIMIT 1) w ON k.classid <> {pg_trigger}
+  CROSS JOIN LATERAL (SELECT COALESCE(w.classid, k.classid) AS classid, COALESCE(w.objid, k.objid) AS objid) x
   WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc})
-  AND (k.classid, k.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
-  AND ((k.classid, k.objid) NOT IN (SELECT w.classid, w.objid FROM own w) OR k.classid = {pg_trigger})),
+  AND (x.classid, x.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
+  AND ((x.classid, x.objid) NOT IN (SELECT w2.classid, w2.objid FROM own w2) OR x.classid = {pg_trigger})
+  AND (x.classid, x.objid) NOT IN (SELECT u.classid, u.objid FROM used u)),
 drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
           (pg_catalog.array_agg(t.pcls ORDER BY t.depth DESC))[1] AS pcls,
           (pg_catalog.array_agg(t.pobj ORDER BY t.depth DESC))[1] AS pobj
@@ -298,7 +350,8 @@ drops AS (SELECT t.classid, t.objid, pg_catalog.max(t.depth) AS depth,
 // (event triggers first, which any later statement would fire), the
 // database and the company's schemas given back, the rights to create
 // and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
-// back, citext given back in the catalogue.
+// back, another role's objects the company stands on given to the owner,
+// citext given back in the catalogue.
 const char* const kFindingsSql = R"SQL(
 findings AS (
   SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
@@ -346,6 +399,13 @@ findings AS (
   FROM held h JOIN members m ON m.classid = h.classid AND m.objid = h.objid
   JOIN pg_catalog.pg_extension e ON e.oid = m.extension, o, LATERAL pg_catalog.pg_identify_object(h.classid, h.objid, 0) i
   WHERE ({pg_extension}, m.extension) NOT IN (SELECT r.classid, r.objid FROM drops r)
+  UNION ALL SELECT 5, 2, 0, 'kept', v.type, i.type, i.identity, h.holder, NULL, v.identity,
+    CASE WHEN k.classid = {pg_extension} THEN {give_extension}
+         ELSE pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name) END
+  FROM kept k JOIN held h ON h.classid = k.classid AND h.objid = k.objid, o,
+  LATERAL pg_catalog.pg_identify_object(k.classid, k.objid, 0) i,
+  LATERAL (SELECT w.type, w.identity FROM used u, LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
+           WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
   FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company))
 SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made', EXISTS (SELECT FROM company),
@@ -387,26 +447,32 @@ QString revokeTrigger() {
                        QStringLiteral("r.relowner"), QStringLiteral("COALESCE(r.relacl, pg_catalog.acldefault('r', r.relowner))"));
 }
 
-// citext given to the owner in this database's catalogue alone: the server
-// gives an extension to another role only with REASSIGN OWNED, which hands
-// over all that role holds, databases of the cluster included.
-const char* const kGiveCitext =
-    "pg_catalog.format('UPDATE pg_catalog.pg_shdepend SET refobjid = %1$L::pg_catalog.regrole WHERE dbid = (SELECT d.oid FROM "
-    "pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
-    "''pg_catalog.pg_extension''::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
-    "e.extname = ''citext'') AND deptype = ''o''; UPDATE pg_catalog.pg_extension SET extowner = %1$L::pg_catalog.regrole "
-    "WHERE extname = ''citext''', pg_catalog.quote_ident(o.name))";
+// An extension (its name the SQL `name`) given to the owner in this
+// database's catalogue alone: the server gives an extension to another role
+// only with REASSIGN OWNED, which hands over all that role holds, databases
+// of the cluster included.
+QString giveExtension(const QString& name) {
+    return QStringLiteral(
+               "pg_catalog.format('UPDATE pg_catalog.pg_shdepend SET refobjid = %1$L::pg_catalog.regrole WHERE dbid = (SELECT "
+               "d.oid FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()) AND classid = "
+               "''pg_catalog.pg_extension''::pg_catalog.regclass AND objid = (SELECT e.oid FROM pg_catalog.pg_extension e WHERE "
+               "e.extname = %2$L) AND deptype = ''o''; UPDATE pg_catalog.pg_extension SET extowner = %1$L::pg_catalog.regrole "
+               "WHERE extname = %2$L', pg_catalog.quote_ident(o.name), ") +
+           name + QLatin1Char(')');
+}
 
 }  // namespace
 
 QString untrustedHoldingSql(const CompanyCheck& company) {
-    QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kHeldSql) +
+    QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kUsedSql) + QLatin1String(kHeldSql) +
                   QLatin1String(kDroppedSql) + QLatin1String(kFindingsSql);
     const std::pair<const char*, QString> pieces[] = {
         {"{revoke_database}", revokeCreate(true)},
         {"{revoke_schema}", revokeCreate(false)},
         {"{revoke_trigger}", revokeTrigger()},
-        {"{give_citext}", QLatin1String(kGiveCitext)},
+        {"{give_citext}", giveExtension(QStringLiteral("'citext'"))},
+        {"{give_extension}",
+         giveExtension(QStringLiteral("(SELECT e.extname::text FROM pg_catalog.pg_extension e WHERE e.oid = k.objid)"))},
         {"{kind}", kindWord(QStringLiteral("i.type"))},
         {"{schemas}", company.schemas},
         {"{tables}", company.tables},
@@ -414,6 +480,7 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
         {"{textschema}", company.textSchema},
         {"{locks}", QStringLiteral("'%1'").arg(kLockTable)},
         {"{pg_class}", catalogue("pg_class")},
+        {"{pg_type}", catalogue("pg_type")},
         {"{pg_proc}", catalogue("pg_proc")},
         {"{pg_trigger}", catalogue("pg_trigger")},
         {"{pg_namespace}", catalogue("pg_namespace")},
@@ -486,6 +553,14 @@ QString creator(const UntrustedHolding::Finding& f) {
     return who;
 }
 
+// How an extension is given: the server gives one to another role only
+// with all that role holds, in the other databases too.
+QString inCatalogueAlone(const UntrustedHolding::Finding& f) {
+    return QStringLiteral(" nel solo catalogo di questo database, perché il server non ha un'istruzione che dia un'estensione a "
+                          "un altro utente senza dargli tutto ciò che l'utente %1 possiede, anche negli altri database")
+        .arg(f.holder);
+}
+
 // One line of a refusal: what was found, whose it is, and what is done with it.
 QString findingLine(const UntrustedHolding::Finding& f) {
     const QString held = QStringLiteral("appartiene all'utente %1,").arg(f.holder);
@@ -515,12 +590,12 @@ QString findingLine(const UntrustedHolding::Finding& f) {
     if (f.what == QLatin1String("own")) return QStringLiteral("%1, della ditta, %2 da dare al proprietario").arg(what, held);
     if (f.what == QLatin1String("member"))
         return QStringLiteral("%1, parte dell'estensione %2, %3 da dare al proprietario").arg(what, f.on, held);
-    // citext: the server gives an extension to another role only with all
-    // that role holds, in the other databases too.
-    return QStringLiteral("l'estensione citext, che confronta i codici della ditta, %1 da dare al proprietario nel solo catalogo "
-                          "di questo database, perché il server non ha un'istruzione che dia un'estensione a un altro utente "
-                          "senza dargli tutto ciò che l'utente %2 possiede, anche negli altri database")
-        .arg(held, f.holder);
+    if (f.what == QLatin1String("kept"))
+        return QStringLiteral("%1 %2 ma %3 %4 della ditta ne dipende: da dare al proprietario%5, perché toglierlo "
+                              "toglierebbe anche ciò che della ditta ne dipende, con i suoi dati")
+            .arg(what, held, objectKind(f.reason), f.on, f.type == QLatin1String("extension") ? inCatalogueAlone(f) : QString());
+    return QStringLiteral("l'estensione citext, che confronta i codici della ditta, %1 da dare al proprietario%2")
+        .arg(held, inCatalogueAlone(f));
 }
 
 }  // namespace
@@ -1274,8 +1349,13 @@ bool PgLink::stillConnected() {
 // the turn's statement gives when it is not had (Connection::serverTurnSql):
 // the user and computer of a session of the program (its name "vorkan",
 // a mark, then user@computer), else the role and the name the session
-// gave itself.
-static QString turnHolderText(const QString& holder) {
+// gave itself; a prepared transaction by its role, with the statement
+// that ends it (`ending`).
+static QString turnHolderText(const QString& holder, const QString& ending) {
+    if (!ending.isEmpty())
+        return lockedText(holder, QStringLiteral("(transazione preparata)")) +
+               QStringLiteral("\nUna transazione preparata tiene il turno della ditta, anche dopo un riavvio del server, finché un "
+                              "amministratore non la chiude eseguendo nel database della ditta %1").arg(ending);
     const QString role = holder.section(QLatin1Char('\n'), 0, 0), name = holder.section(QLatin1Char('\n'), 1);
     static const QRegularExpression ours(QStringLiteral("^vorkan [0-9a-f]{16} (.*)@([^@]*)$"));
     if (const auto m = ours.match(name); m.hasMatch()) return lockedText(m.captured(1), m.captured(2));
@@ -1311,7 +1391,8 @@ DbError PgLink::errorOf(pg_result* r) const {
     // error, naming who holds the company's turn when the turn says it.
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01")) {
         const QString holder = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) : QString();
-        return DbError(errBusy, holder.isEmpty() ? QStringLiteral("database is locked") : turnHolderText(holder));
+        const QString ending = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_HINT)) : QString();
+        return DbError(errBusy, holder.isEmpty() ? QStringLiteral("database is locked") : turnHolderText(holder, ending));
     }
     // A statement cancelled: by the program's own stop (whose answer nobody
     // reads), or by the server's administrator or a time limit set on the
@@ -1341,6 +1422,12 @@ static std::vector<const char*> parameters(const std::vector<QByteArray>& values
     return p;
 }
 
+// The statement that sets the session's timeout, or a test's stand-in.
+static QByteArray timeoutStatement(const QByteArray& sql) {
+    const std::shared_ptr<const Probes> p = probes.get();
+    return p && p->timeoutStatement ? p->timeoutStatement(sql) : sql;
+}
+
 void PgLink::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
     deadline_ = deadline;
     if (!deadline_) ownTimeout();
@@ -1358,7 +1445,7 @@ void PgLink::ownTimeout() {
     if (!settle(std::chrono::steady_clock::now())) return;
     letGoPrepared();
     for (int i = 0; i < kResetTries && timeoutSet_ >= 0 && alive(); ++i) {
-        PGresult* r = PQexec(conn_, control ? control(kReset).constData() : kReset.constData());
+        PGresult* r = PQexec(conn_, timeoutStatement(kReset).constData());
         const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
         const bool ok = resultOk(r), cut = state && qstrcmp(state, "57014") == 0;
         PQclear(r);
@@ -1378,57 +1465,24 @@ void PgLink::holdToDeadline() {
         1, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now()).count());
     if (left == timeoutSet_) return;
     timeoutSet_ = left;
-    const QByteArray set = QByteArray("SET statement_timeout = ").append(QByteArray::number(left));
+    const QByteArray set = timeoutStatement(QByteArray("SET statement_timeout = ").append(QByteArray::number(left)));
     PQclear(answerBy([&] { return PQsendQuery(conn_, set.constData()); }));
 }
 
-// The server's cancel of a statement left behind, sent from a thread of
-// its own; `sent` once the server has had it (PQcancel returns once the
-// server has passed it on to the session's process).
-struct PgLink::LeftBehind {
-    PGcancel* handle = nullptr;
-    std::mutex m;
-    std::condition_variable delivered;
-    bool sent = false;
-    ~LeftBehind() {
-        if (handle) PQfreeCancel(handle);
-    }
-};
-
 void PgLink::leaveBehind() {
-    auto left = std::make_shared<LeftBehind>();
-    leftBehind_ = left;
-    left->handle = PQgetCancel(conn_);
-    if (!left->handle) {
-        left->sent = true;
-        return;
-    }
-    std::thread([left] {
-        char why[256];
-        PQcancel(left->handle, why, int(sizeof why));
-        {
-            std::lock_guard<std::mutex> l(left->m);
-            left->sent = true;
-        }
-        left->delivered.notify_all();
-    }).detach();
+    leftBehind_ = std::make_unique<ServerCancel>(conn_);
+    leftBehind_->start();
 }
 
 bool PgLink::settle(std::optional<std::chrono::steady_clock::time_point> by) {
     if (!leftBehind_) return true;
-    {
-        LeftBehind& left = *leftBehind_;
-        std::unique_lock<std::mutex> l(left.m);
-        const auto sent = [&left] { return left.sent; };
-        if (!by) left.delivered.wait(l, sent);
-        else if (!left.delivered.wait_until(l, *by, sent)) return false;
-    }
     for (;;) {
         if (by && !readyBy(*by)) return false;
         PGresult* r = PQgetResult(conn_);
         if (!r) break;
         PQclear(r);
     }
+    if (!leftBehind_->stopBy(by)) return false;
     leftBehind_.reset();
     return true;
 }
@@ -1465,7 +1519,7 @@ PGresult* PgLink::withinDeadline(const QByteArray& what, const std::function<int
     if (!settle(*deadline_)) failCut();
     flushQueued();
     holdToDeadline();
-    if (sent && !what.isEmpty()) sent(*this, what, true);
+    if (!what.isEmpty()) probes.tell(&Probes::sent, *this, what, true);
     return answerBy(send);
 }
 
@@ -1483,7 +1537,7 @@ PGresult* PgLink::execParams(const QByteArray& sql, const std::vector<QByteArray
         });
     flushQueued();
     holdToDeadline();
-    if (sent) sent(*this, sql, false);
+    probes.tell(&Probes::sent, *this, sql, false);
     return PQexecParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
 }
 
@@ -1497,7 +1551,7 @@ PGresult* PgLink::execPrepared(const QByteArray& name, const std::vector<QByteAr
         });
     flushQueued();
     holdToDeadline();
-    if (sent) sent(*this, name, false);
+    probes.tell(&Probes::sent, *this, name, false);
     return PQexecPrepared(conn_, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
 }
 
@@ -1548,7 +1602,7 @@ void PgLink::send(const QByteArray& name, const QByteArray& sql, const std::vect
                   const std::vector<bool>& nulls) {
     // Sent behind writes whose answers are not yet read: no timeout of a
     // deadline is set between them.
-    if (PgLink::sent) PgLink::sent(*this, name.isEmpty() ? sql : name, false);
+    probes.tell(&Probes::sent, *this, name.isEmpty() ? sql : name, false);
     const auto p = parameters(values, nulls);
     const int sent = name.isEmpty()
                          ? PQsendQueryParams(conn_, sql.constData(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0)

@@ -3,6 +3,7 @@
 // dialect the layer's SQLite text is turned into, and the errors in the
 // layer's numbers and the system's words.
 #include "platform/db/db_error.h"
+#include "platform/db/server_cancel.h"
 #include "platform/db/statement.h"
 
 #include <QHash>
@@ -164,15 +165,6 @@ public:
     // session's own (what the administrator set for the role or the
     // database).
     void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
-    // Told of each statement as it is sent, on the thread that sends it,
-    // with whether the session's timeout then held it to a deadline: where
-    // a test looks that the reads it expects measured are. None in the
-    // program.
-    static inline std::function<void(const PgLink& link, const QByteArray& sql, bool held)> sent;
-    // A test's stand-in for the statement that gives the session its own
-    // timeout back, sent in its place: how a test makes the server cut it,
-    // which no test can time. None in the program.
-    static inline std::function<QByteArray(const QByteArray& sql)> control;
     // False once the server has gone (connection lost): every statement then
     // fails with errServerLost until the workspace connects again.
     bool alive() const;
@@ -282,16 +274,16 @@ private:
     // Under a deadline a statement's answer is waited for no longer than
     // the deadline, whatever the server does (its own timer fires late on
     // a busy machine, and a server held up fires none): past it the server
-    // is asked to cancel the statement, from a thread of its own (reaching
-    // the server may take long), and the statement is left behind. Before
-    // the session's next statement its answer is read and thrown away, and
-    // the cancel is known delivered (one still on its way would cut the
-    // next statement); a statement under a deadline waits for that no
-    // longer than its own deadline either.
-    struct LeftBehind;
+    // is asked to cancel the statement, and asked again until it has ended
+    // (ServerCancel), and the statement is left behind. Before the
+    // session's next statement its answer is read and thrown away, and no
+    // cancel is left on its way (one still on its way would cut the next
+    // statement); a statement under a deadline waits for that no longer
+    // than its own deadline either.
+
     // Sends with `send` (a PQsend… call for the session) and returns the
     // answer within the deadline; past it the statement is left behind and
-    // the measure's cut thrown. `what` is told to `sent`.
+    // the measure's cut thrown. `what` is told to the probes.
     pg_result* withinDeadline(const QByteArray& what, const std::function<int()>& send);
     // The answer of what `send` sends, waited for until the deadline.
     pg_result* answerBy(const std::function<int()>& send);
@@ -305,7 +297,7 @@ private:
     // there is none); false when `by` came first.
     bool settle(std::optional<std::chrono::steady_clock::time_point> by = std::nullopt);
     [[noreturn]] void failCut();
-    std::shared_ptr<LeftBehind> leftBehind_;
+    std::unique_ptr<ServerCancel> leftBehind_;
     std::vector<QByteArray> toDeallocate_;
 };
 

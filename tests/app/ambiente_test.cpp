@@ -268,6 +268,19 @@ protected:
         pgpassfile.emplace("PGPASSFILE", file);
         return file;
     }
+    // The start-up with the settings file `ini`, the one box it shows
+    // (beginning with `inizio`) answered Cancel: the program ends. That
+    // box; none, a failure told, where another came or none did.
+    std::optional<vk::MessageBoxRequest> avvioRifiutato(const QString& ini, const QString& inizio) {
+        ImpostaCostanti();
+        vk::ScopedMessageBoxes boxes;
+        boxes.expect(inizio, vk::vbCancel, "PRANEL - ERRORE");
+        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
+        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        if (boxes.shown().size() != 1u) return std::nullopt;
+        return boxes.shown().front();
+    }
     vk::test::ServerDatabase server;
     TempFolder dir;
     ConfigHome home;
@@ -286,6 +299,33 @@ TEST_F(AmbienteServer, TheStartUpOpensTheCompanyOnTheServerNamedInItsSettings) {
     stato::archivi.RsModelli->moveFirst();
     ASSERT_FALSE(stato::archivi.RsModelli->eof());
     EXPECT_EQ(stato::archivi.RsModelli->field("DicCodice").toString(), QStringLiteral("IMP01"));
+    EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
+}
+
+// A company on a server made before the indexes that walk the outcomes in
+// the order of a column gains them at the start-up that opens it, each
+// under its declared name, beside those it had.
+TEST_F(AmbienteServer, ACompanyMadeBeforeTheOutcomesIndexesGainsThemAtTheStartUp) {
+    QString errore;
+    ASSERT_TRUE(creaAziendaDemo(dir.file("demo"), &errore, server.conninfo())) << errore.toStdString();
+    ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP INDEX IF EXISTS dogana.ricerca_bollaesito_esito, "
+                                                                       "dogana.ricerca_bollaesito_svincolo, dogana.ricerca_bollaesito_mrn")));
+    const auto indici = [&] {
+        return vk::test::firstValueOnServer(server.conninfo(),
+                                            QStringLiteral("SELECT string_agg(c.relname || '=' || d.description, ' ' ORDER BY c.relname) "
+                                                           "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                                           "LEFT JOIN pg_description d ON d.objoid = c.oid "
+                                                           "WHERE i.indrelid = 'dogana.bollaesito'::regclass AND NOT i.indisprimary"))
+            .toStdString();
+    };
+    EXPECT_EQ(indici(), "ricerca_bollaesito_modello=ricerca_BollaEsito_modello");
+    ImpostaCostanti();
+    vk::ScopedMessageBoxes boxes;
+    ASSERT_EQ(InizializzaAmbiente("I " + dir.file("demo/VorkanIm.ini")), EsitoAvvio::Pronto);
+    EXPECT_EQ(indici(), "ricerca_bollaesito_esito=ricerca_BollaEsito_esito "
+                        "ricerca_bollaesito_modello=ricerca_BollaEsito_modello "
+                        "ricerca_bollaesito_mrn=ricerca_BollaEsito_mrn "
+                        "ricerca_bollaesito_svincolo=ricerca_BollaEsito_svincolo");
     EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
 }
 
@@ -437,12 +477,9 @@ TEST_F(AmbienteServer, TheServerLibrarysLinesReachTheBoxAsWholeSentences) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.server.toStdString());
         const QString ini = iniServer(c.server);
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(c.testi.front().left(20), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        const QString testo = boxes.shown().front().text;
+        const auto box = avvioRifiutato(ini, c.testi.front().left(20));
+        ASSERT_TRUE(box);
+        const QString testo = box->text;
         EXPECT_TRUE(c.testi.contains(testo)) << testo.toStdString() << "\n--- expected ---\n"
                                              << c.testi.join("\n--- or ---\n").toStdString();
         stato::archivi.WsModelli().closeAll();
@@ -463,12 +500,9 @@ TEST_F(AmbienteServer, AWrongPasswordFromThePasswordFileIsToldInItalian) {
     ASSERT_NO_FATAL_FAILURE(chiedePassword(cluster, cartella));
     const QString file = filePassword("sbagliata");
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
-    ImpostaCostanti();
-    vk::ScopedMessageBoxes boxes;
-    boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+    const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text.toStdString(),
               QStringLiteral("Il server del database %1:5432 ha rifiutato l'accesso dell'utente operatore: controllare "
                              "l'utente e il file delle password di PostgreSQL (%2).\n"
                              "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: la password "
@@ -502,12 +536,9 @@ TEST_F(AmbienteServer, AMissingDatabaseIsToldAsMissingInTheServersEveryLanguage)
         }
         const QString ini = iniServer(vk::test::withDatabase(cluster.conninfo(), QStringLiteral("nessuna_ditta")) +
                                       QStringLiteral(" user=operatore"));
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("Il database nessuna_ditta"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+        const auto box = avvioRifiutato(ini, QStringLiteral("Il database nessuna_ditta"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text.toStdString(),
                   QStringLiteral("Il database nessuna_ditta non esiste sul server %1:5432 (o l'utente operatore non può "
                                  "aprirlo).\n"
                                  "Il collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
@@ -529,12 +560,9 @@ TEST_F(AmbienteServer, AMissingPasswordFileIsToldAsMissing) {
     const QString file = dir.file("nessun-pgpass");
     const Variabile pgpassfile("PGPASSFILE", file);
     const QString ini = iniServer(cluster.conninfo() + QStringLiteral(" user=operatore"));
-    ImpostaCostanti();
-    vk::ScopedMessageBoxes boxes;
-    boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-    EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-    EXPECT_EQ(boxes.shown().front().text.toStdString(),
+    const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text.toStdString(),
               QStringLiteral("Il server del database %1:5432 chiede la password dell'utente operatore, ma il file delle "
                              "password di PostgreSQL %2 non esiste: crearlo, leggibile solo dal suo proprietario "
                              "(chmod 600 %2), con la riga della password dell'utente, e riprovare.\n"
@@ -591,15 +619,11 @@ TEST_F(AmbienteServer, ARefusedServerArchiveIsToldInItsOwnWordsNotAsAMissingComp
     for (const auto& c : casi) {
         SCOPED_TRACE(c.titolo.toStdString());
         const QString ini = iniServer(c.server);
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(c.dettaglio, vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown().front().text.startsWith(c.titolo)) << boxes.shown().front().text.toStdString();
-        EXPECT_FALSE(boxes.shown().front().text.contains(QLatin1String("INESISTENTE")));
-        EXPECT_EQ(boxes.shown().front().buttons, vk::vbRetryCancel);
+        const auto box = avvioRifiutato(ini, c.dettaglio);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->text.startsWith(c.titolo)) << box->text.toStdString();
+        EXPECT_FALSE(box->text.contains(QLatin1String("INESISTENTE")));
+        EXPECT_EQ(box->buttons, vk::vbRetryCancel);
         stato::archivi.WsModelli().closeAll();
         stato::archivi.WsModelli().connectServer(QString());
     }
@@ -1128,6 +1152,21 @@ const char* const kChiPossiede =
     "',' ORDER BY 1) FROM pg_shdepend s JOIN pg_roles r ON r.oid = s.refobjid WHERE s.dbid = d.oid AND s.deptype = 'o' "
     "AND r.rolname <> '%1' AND NOT r.rolsuper), '') FROM pg_database d WHERE d.datname = current_database()";
 
+// What the company's tables are made of: every column with its type and
+// default, every index and every constraint, each named in full (what a
+// mend must leave as it was: no column, default, check or index of the
+// company's dropped).
+const char* const kForma =
+    "SELECT (SELECT string_agg(format('%s.%s.%s:%s', n.nspname, c.relname, a.attname, format_type(a.atttypid, a.atttypmod)) "
+    "|| COALESCE('=' || pg_get_expr(d.adbin, d.adrelid), ''), ' ' ORDER BY 1) FROM pg_attribute a "
+    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE c.relkind IN ('r', 'p') AND a.attnum > 0 "
+    "AND NOT a.attisdropped AND n.nspname IN ('dogana', 'completo', 'tabdog', 'abbprtim', 'vorkan')) || ' ' || "
+    "(SELECT string_agg(indexdef, ' ' ORDER BY 1) FROM pg_indexes WHERE schemaname IN ('dogana', 'completo', 'tabdog', "
+    "'abbprtim', 'vorkan')) || ' ' || (SELECT string_agg(conrelid::regclass::text || ':' || conname || ':' || "
+    "pg_get_constraintdef(oid), ' ' ORDER BY 1) FROM pg_constraint WHERE connamespace::regnamespace::text IN ('dogana', "
+    "'completo', 'tabdog', 'abbprtim', 'vorkan'))";
+
 }  // namespace
 
 // Companies made right by their owner (no superuser), then changed by an
@@ -1141,12 +1180,18 @@ const char* const kChiPossiede =
 // it) and on which an administrator hangs an event trigger; a role given
 // CREATE on "dogana" and "vorkan" that makes there a type with a function
 // and a cast over it, a function with a trigger on a company table, and
-// upper(citext). The owner's start-up refuses each once, naming all of it:
+// upper(citext); columns, a default, a check and an index that the owner
+// adds to a company table over another role's type, domain, functions,
+// operator class and extension, and a table of the owner's in "vorkan"
+// with a default over that role's function, all in a schema of that
+// role's that holds a table of its own too, with a default and a check
+// over its function. The owner's start-up refuses each once, naming all of it:
 // its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
-// where another role held it), every table with the rows it had, nothing
-// in the database of another role's, the spy never run as the owner, and
-// the databases outside the company held as before.
+// where another role held it), every table with the rows, columns,
+// defaults, checks and indexes it had, nothing in the database of another
+// role's, the spy never run as the owner, and the databases outside the
+// company held as before.
 TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGiveTheOwnerItsCompany) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_intruso"), QStringLiteral("vkt_secondo"),
                                        QStringLiteral("vkt_membro")});
@@ -1171,10 +1216,16 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
         "UPDATE pg_shdepend SET refobjid = '%1'::regrole WHERE classid = 'pg_extension'::regclass AND objid = "
         "(SELECT oid FROM pg_extension WHERE extname = 'citext') AND deptype = 'o' AND dbid = (SELECT oid FROM pg_database "
         "WHERE datname = current_database()); UPDATE pg_extension SET extowner = '%1'::regrole WHERE extname = 'citext'");
+    // Another role's schema x, open to every role, that the owner builds on.
+    const QString schemaX = QStringLiteral("CREATE SCHEMA x; GRANT USAGE ON SCHEMA x TO PUBLIC; "
+                                           "CREATE FUNCTION x.altro() RETURNS text LANGUAGE sql AS $$SELECT 'altro'::text$$; "
+                                           "CREATE TABLE x.suo (a text DEFAULT x.altro() CHECK (a <> x.altro()))");
+    const QString suClienti = QStringLiteral(" ma la tabella completo.clienti della ditta ne dipende: da dare al proprietario");
     const struct {
         const char* caso;
         std::vector<std::pair<QString, QString>> prepara;  // who (empty: the administrator) runs what
         QStringList detti;                                 // what the refusal must name, among the rest
+        bool restaX = false;                               // schema x stays, the owner's, without its table suo
     } casi[] = {
         {"the four schemas of data given to another role",
          {{QString(), QStringLiteral("ALTER SCHEMA dogana OWNER TO %1; ALTER SCHEMA tabdog OWNER TO %1; "
@@ -1215,6 +1266,51 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          {QStringLiteral("DROP CAST (dogana.e AS pg_catalog.text); DROP FUNCTION dogana.f(dogana.e)"),
           QStringLiteral("DROP TRIGGER spia2 on tabdog.cambidoganali"), QStringLiteral("DROP TYPE dogana.e"),
           QStringLiteral("REVOKE CREATE ON SCHEMA dogana FROM %1").arg(intruso)}},
+        {"columns, a default, a check and an index of the owner's over another role's type, functions and operator class",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
+                                             "CREATE FUNCTION x.nota() RETURNS text LANGUAGE sql AS $$SELECT 'nota'::text$$; "
+                                             "CREATE FUNCTION x.valida(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
+                                             "AS $$SELECT $1 <> ''$$; CREATE FUNCTION x.corto(text) RETURNS boolean "
+                                             "LANGUAGE sql IMMUTABLE AS $$SELECT length($1) < 9$$; "
+                                             "CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE)); "
+                                             "CREATE FUNCTION x.tuo() RETURNS text LANGUAGE sql AS $$SELECT 'tuo'::text$$")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; CREATE OPERATOR CLASS x.ordine FOR TYPE text "
+                                     "USING btree AS OPERATOR 1 <, OPERATOR 2 <=, OPERATOR 3 =, OPERATOR 4 >=, OPERATOR 5 >, "
+                                     "FUNCTION 1 bttextcmp(text, text); ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1; "
+                                     "ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1")
+                          .arg(intruso)},
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN stato x.stato DEFAULT 'aperto', "
+                                    "ADD COLUMN nota text DEFAULT x.nota() CONSTRAINT nota_valida CHECK (x.valida(nota)), "
+                                    "ADD COLUMN codice x.codice DEFAULT 'c1'; "
+                                    "UPDATE completo.clienti SET stato = 'chiuso' WHERE ctid = (SELECT min(ctid) FROM completo.clienti); "
+                                    "CREATE INDEX clienti_nota ON completo.clienti (nota x.ordine); "
+                                    "CREATE TABLE vorkan.appunti (n text DEFAULT x.tuo()); INSERT INTO vorkan.appunti DEFAULT VALUES")}},
+         {QStringLiteral("il tipo x.stato appartiene all'utente %1,").arg(intruso) + suClienti,
+          QStringLiteral("la funzione x.nota() appartiene all'utente %1,").arg(intruso) + suClienti,
+          QStringLiteral("la classe di operatori x.ordine USING btree appartiene all'utente %1,").arg(intruso) + suClienti,
+          QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); "), QStringLiteral("ALTER TYPE x.stato OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER FUNCTION x.nota() OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER FUNCTION x.valida(pg_catalog.text) OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER TYPE x.codice OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER FUNCTION x.corto(pg_catalog.text) OWNER TO %1").arg(titolare),
+          QStringLiteral("la funzione x.tuo() appartiene all'utente %1, ma la tabella vorkan.appunti della ditta ne dipende")
+              .arg(intruso),
+          QStringLiteral("ALTER FUNCTION x.tuo() OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1").arg(titolare),
+          QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
+         true},
+        {"a column of the owner's over the type of another role's extension",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE EXTENSION hstore SCHEMA x")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN extra x.hstore DEFAULT 'a=>1'")}},
+         {QStringLiteral("l'estensione hstore appartiene all'utente %1,").arg(intruso) + suClienti +
+              QStringLiteral(" nel solo catalogo di questo database"),
+          QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); "), QStringLiteral("WHERE extname = 'hstore'"),
+          QStringLiteral("ALTER SCHEMA x OWNER TO %1").arg(titolare)},
+         true},
     };
     int n = 0;
     for (const auto& c : casi) {
@@ -1233,8 +1329,9 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
             ASSERT_TRUE(vk::test::runOnServer(chi.isEmpty() ? db.conninfo() : db.conninfo() + " user=" + chi, testo))
                 << testo.toStdString();
         }
-        const QString righe = leggi(db.conninfo(), QLatin1String(kRighe));
+        const QString righe = leggi(db.conninfo(), QLatin1String(kRighe)), forma = leggi(db.conninfo(), QLatin1String(kForma));
         ASSERT_FALSE(righe.isEmpty());
+        ASSERT_FALSE(forma.isEmpty());
         const QStringList detti = finoAllApertura(cartella + QStringLiteral("/VorkanIm.ini"), db.conninfo(), {}, 2);
         EXPECT_EQ(detti.size(), 2) << detti.join(QLatin1String("\n--\n")).toStdString();
         EXPECT_EQ(detti.last(), QString());
@@ -1254,11 +1351,13 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                           QStringLiteral("DELETE FROM tabdog.cambidoganali WHERE false; "
                                                          "CREATE TABLE dogana.prova_spia (n integer); DROP TABLE dogana.prova_spia")));
         EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = '%1'").arg(titolare)), "0");
-        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(), righe.toStdString());
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kRighe)).toStdString(),
+                  QString(righe).remove(c.restaX ? QStringLiteral(" x.suo:0") : QString()).toStdString());
+        EXPECT_EQ(leggi(db.conninfo(), QLatin1String(kForma)).toStdString(), forma.toStdString());
         EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),
-                  QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2 "
+                  QStringLiteral("database:%1 schemi:abbprtim:%2,completo:%2,dogana:%2,public:pg_database_owner,tabdog:%2,vorkan:%2%3 "
                                  "tabelle:%2 citext:%2 altri:")
-                      .arg(superutente, titolare)
+                      .arg(superutente, titolare, c.restaX ? QStringLiteral(",x:") + titolare : QString())
                       .toStdString());
         EXPECT_EQ(fuori.chi(), fuoriPrima);
     }
@@ -1360,13 +1459,9 @@ TEST_F(AmbienteServer, AMembersCompanyIsTheOwnersWhenMadeAsTheOwnerAndANoinherit
     EXPECT_EQ(finoAllApertura(iniServer(server.conninfo() + " user=" + membro), server.conninfo()), QStringList{QString()});
     {
         const QString ini = iniServer(server.conninfo() + " user=" + riservato);
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString testo = boxes.shown().front().text;
+        const auto box = avvioRifiutato(ini, QStringLiteral("ACCESSO ALL'ARCHIVIO NON CONSENTITO A QUESTO UTENTE"));
+        ASSERT_TRUE(box);
+        const QString testo = box->text;
         const QString sql = QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET role = %3").arg(riservato, server.name(), titolare);
         EXPECT_TRUE(testo.contains(QStringLiteral("L'utente %1 è membro dell'utente %2, a cui appartiene lo schema dogana, ma "
                                                   "non ne eredita i diritti, e senza di essi non può usare la ditta: un "
@@ -1509,12 +1604,9 @@ TEST_F(AmbienteServer, AStandbyClosedToSessionsIsToldAsOne) {
         ASSERT_EQ(cluster.query(QStringLiteral("COPY (SELECT '') TO '%1/standby.signal'; SELECT 'x'").arg(dati)), QStringLiteral("x"));
         ASSERT_TRUE(cluster.restart("fast")) << cluster.error().toStdString();
         const QString ini = iniServer(cluster.conninfo());
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-        EXPECT_EQ(boxes.shown().front().text.toStdString(),
+        const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text.toStdString(),
                   QStringLiteral("Il server del database %1:5432 è un server di riserva che non accetta connessioni "
                                  "(hot_standby è spento): indicare nell'impostazione SERVER il server principale della "
                                  "ditta.\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è riuscito: %2")
@@ -1692,12 +1784,9 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
             if (c.pgdatabase) pgdatabase.emplace("PGDATABASE", QLatin1String(c.pgdatabase));
             const qsizetype segno = cluster.log().size();
             const QString ini = iniServer(c.server);
-            ImpostaCostanti();
-            vk::ScopedMessageBoxes boxes;
-            boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-            EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-            ASSERT_EQ(boxes.shown().size(), 1u) << boxes.problems().join('\n').toStdString();
-            const QString testo = boxes.shown().front().text;
+            const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+            ASSERT_TRUE(box);
+            const QString testo = box->text;
             EXPECT_EQ(testo.toStdString(), (c.detto + QStringLiteral("\nIl collegamento al server sul socket %1/.s.PGSQL.5432 non è "
                                                                      "riuscito: %2")
                                                           .arg(cartella, QString::fromUtf8(c.riga[lingua])))
@@ -1966,13 +2055,9 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
 
     ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER ROLE titolare SET session_replication_role = replica")));
     {
-        ImpostaCostanti();
-        vk::ScopedMessageBoxes boxes;
-        boxes.expect(QStringLiteral("Il server del database"), vk::vbCancel, "PRANEL - ERRORE");
-        EXPECT_EQ(InizializzaAmbiente("I " + ini), EsitoAvvio::Termina);
-        EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString testo = boxes.shown().front().text;
+        const auto box = avvioRifiutato(ini, QStringLiteral("Il server del database"));
+        ASSERT_TRUE(box);
+        const QString testo = box->text;
         EXPECT_EQ(testo.toStdString(),
                   QStringLiteral("Il server del database %1 fa lavorare le sessioni come repliche (session_replication_role = "
                                  "replica, per l'utente titolare): in una replica i trigger della ditta, che tengono i "

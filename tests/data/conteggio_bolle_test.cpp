@@ -75,13 +75,10 @@ void pianoDellaFetta(const Interrogazione& q) {
 
 // The statements a count ran, as ApriEstrazione hands them to its hook.
 struct Registro {
-    Registro() {
-        DopoEstrazione = [this](const QString& sql) {
-            eseguite << sql;
-            if (dopo) dopo(sql);
-        };
-    }
-    ~Registro() { DopoEstrazione = nullptr; }
+    const vk::ProbeSlot<SondeDati>::Installed sonde{sondeDati, {.dopoEstrazione = [this](const QString& sql) {
+                                                                   eseguite << sql;
+                                                                   if (dopo) dopo(sql);
+                                                               }}};
     bool affettata() const {
         for (const QString& q : eseguite)
             if (q.contains(QLatin1String("b.rowid >= ?"))) return true;
@@ -323,9 +320,10 @@ TEST(ConteggioBolleFile, SlicesOverPlacesFarApartAreNeverEmpty) {
     bolle(ditta, 6000);
     ditta.sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid + 4611686018427387904 WHERE BolKey > 3000"));
     std::vector<FettaBolle> fette;
-    DopoFetta = [&](const FettaBolle& f) { fette.push_back(f); };
-    const ContoBolle e = ContaElencoBolle(stato::archivi.DbModelli, CriteriBolle{});
-    DopoFetta = nullptr;
+    const ContoBolle e = [&] {
+        const vk::ProbeSlot<SondeDati>::Installed sonde(sondeDati, {.dopoFetta = [&](const FettaBolle& f) { fette.push_back(f); }});
+        return ContaElencoBolle(stato::archivi.DbModelli, CriteriBolle{});
+    }();
     EXPECT_EQ(e.n.righe, 6000);
     EXPECT_TRUE(e.esatto);
     ASSERT_FALSE(fette.empty());
@@ -417,15 +415,16 @@ TEST_P(ConteggioAFette, SlicesHoldManyHeadersHoweverFarApartTheirPlacesAre) {
             ditta.sql(QStringLiteral("UPDATE ModelloBase SET rowid = rowid + 9000000000000000000 WHERE BolKey > ?"), {kBolle / 2});
         std::vector<FettaBolle> fette;
         int ricerche = 0;
-        DopoFetta = [&](const FettaBolle& f) { fette.push_back(f); };
-        DopoEstrazione = [&](const QString& sql) {
-            if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
-        };
+        std::optional<vk::ProbeSlot<SondeDati>::Installed> sonde;
+        sonde.emplace(sondeDati, SondeDati{.dopoEstrazione =
+                                               [&](const QString& sql) {
+                                                   if (sql.contains(QLatin1String("AS Prossima"))) ++ricerche;
+                                               },
+                                           .dopoFetta = [&](const FettaBolle& f) { fette.push_back(f); }});
         ConteggioAPassi passi(stato::archivi.DbModelli, CriteriBolle{});
         while (!passi.passo()) {
         }
-        DopoFetta = nullptr;
-        DopoEstrazione = nullptr;
+        sonde.reset();
         EXPECT_EQ(passi.conto().n.bolle, kBolle);
         EXPECT_TRUE(passi.conto().esatto);
         ASSERT_FALSE(fette.empty());

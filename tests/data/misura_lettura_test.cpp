@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
+#include "platform/db/probes.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
 #include "tests/data/company_fixture.h"
@@ -18,7 +19,9 @@
 #include <libpq-fe.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -31,7 +34,6 @@ protected:
         FineMisuraTurno(stato::archivi.WsModelli());
         FineDelTurno = nullptr;
         MisuraFinestra = {};
-        vk::db::PgLink::control = nullptr;
     }
     // A turn whose end comes only when the test says.
     void turnoAperto() {
@@ -152,9 +154,13 @@ TEST_P(MisuraDelTurnoSulServer, TheAdministratorsStatementTimeoutStaysTheSession
     // The first RESET after a read cut as the timeout cuts it: a read the
     // program never measured, longer than the measure, still runs whole.
     int reset = 0;
-    vk::db::PgLink::control = [&](const QByteArray& sql) { return reset++ ? sql : QByteArrayLiteral("SELECT pg_sleep(1)"); };
-    EXPECT_TRUE(leggi(ws, db, 10));
-    vk::db::PgLink::control = nullptr;
+    {
+        const vk::ProbeSlot<vk::db::Probes>::Installed sonde(vk::db::probes, {.timeoutStatement = [&](const QByteArray& sql) {
+            if (!sql.startsWith("RESET")) return sql;
+            return reset++ ? sql : QByteArrayLiteral("SELECT pg_sleep(1)");
+        }});
+        EXPECT_TRUE(leggi(ws, db, 10));
+    }
     EXPECT_GE(reset, 1);
     EXPECT_NO_THROW(istruzione(db, 400));
     EXPECT_EQ(timeout(), "7s");
@@ -174,6 +180,36 @@ protected:
     void TearDown() override { MisuraFinestra = {}; }
 };
 
+// What lets a session held up go once the test is past the statement that
+// waited for it, or at the latest a long while after the guard began: a
+// test that would wait for ever fails instead. `poi` is told which.
+class Guardia {
+public:
+    explicit Guardia(std::function<void(bool scaduta)> poi)
+        : filo_([this, poi = std::move(poi)] {
+              std::unique_lock<std::mutex> l(m_);
+              scaduta_ = !finita_.wait_for(l, std::chrono::seconds(20), [&] { return fine_; });
+              poi(scaduta_);
+          }) {}
+    ~Guardia() { finita(); }
+    // The test is past it: true when the guard had let go before.
+    bool finita() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fine_ = true;
+        }
+        finita_.notify_all();
+        if (filo_.joinable()) filo_.join();
+        return scaduta_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable finita_;
+    bool fine_ = false, scaduta_ = false;
+    std::thread filo_;
+};
+
 TEST_F(MisuraSulServer, AReadPastItsMeasureComesBackWithinItWhateverTheServerDoes) {
     if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
     vk::test::CompanyFixture ditta(vk::test::Engine::Server);
@@ -183,31 +219,55 @@ TEST_F(MisuraSulServer, AReadPastItsMeasureComesBackWithinItWhateverTheServerDoe
     const QString suo = timeout();
     const auto processo = pid_t(db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"))->field(QStringLiteral("p")).toLongLong());
     ASSERT_EQ(::kill(processo, SIGSTOP), 0);
-    // The process runs again when the read is back, or at the latest a
-    // long while after: a read that waited for it comes back only then.
-    std::mutex m;
-    std::condition_variable tornata;
-    bool indietro = false, lasciato = false;
-    std::thread guardia([&] {
-        std::unique_lock<std::mutex> l(m);
-        lasciato = !tornata.wait_for(l, std::chrono::seconds(20), [&] { return indietro; });
-        ::kill(processo, SIGCONT);
-    });
+    // The process runs again when the read is back: a read that waited for
+    // it comes back only once the guard lets it go.
+    Guardia guardia([processo](bool) { ::kill(processo, SIGCONT); });
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 200};
     const bool letta = leggi(ws, db, 10);
-    {
-        std::lock_guard<std::mutex> l(m);
-        indietro = true;
-    }
-    tornata.notify_all();
-    guardia.join();
+    EXPECT_FALSE(guardia.finita()) << "the read came back only once the server's process ran again";
     EXPECT_FALSE(letta);
-    EXPECT_FALSE(lasciato) << "the read came back only once the server's process ran again";
     ditta.sql(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE BolKey < 0"));
     EXPECT_EQ(timeout(), suo);
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 20000};
     EXPECT_TRUE(leggi(ws, db, 10));
     EXPECT_EQ(timeout(), suo);
+}
+
+// The cancel of a read past its measure may be lost on its way (the
+// network drops it, or a server process held up takes it as if idle): it
+// is asked again, so that the read ends and the session serves what
+// follows. Here the server runs the read under no timeout of its own (the
+// statement that would set it stands in for nothing), so that the
+// program's cancel alone can end it, and the first cancel is lost.
+TEST_F(MisuraSulServer, AReadWhoseCancelIsLostOnItsWayStillEnds) {
+    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
+    vk::db::Workspace& ws = stato::archivi.WsModelli();
+    const vk::db::Database& db = stato::archivi.DbModelli;
+    const auto timeout = [&] { return db.openSnapshot(QStringLiteral("SHOW statement_timeout"))->field(QStringLiteral("statement_timeout")).toString(); };
+    const QString suo = timeout();
+    const QString processo = db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"))->field(QStringLiteral("p")).toString();
+    std::atomic<int> chiesti{0};
+    std::optional<vk::ProbeSlot<vk::db::Probes>::Installed> sonde;
+    sonde.emplace(vk::db::probes,
+                  vk::db::Probes{.timeoutStatement = [](const QByteArray& sql) { return sql.startsWith("SET") ? QByteArrayLiteral("SELECT 1") : sql; },
+                                 .cancelGoes = [&] { return chiesti++ > 0; }});
+    MisuraFinestra = {std::numeric_limits<long>::max() / 2, 200};
+    EXPECT_FALSE(leggi(ws, db, 3600 * 1000));
+    // The read still running a long while after is cancelled from another
+    // session, so that the test goes on to fail.
+    Guardia guardia([conninfo = ditta.conninfo(), processo](bool scaduta) {
+        if (!scaduta) return;
+        PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+        PQclear(PQexec(c, QStringLiteral("SELECT pg_cancel_backend(%1)").arg(processo).toUtf8().constData()));
+        PQfinish(c);
+    });
+    EXPECT_EQ(timeout(), suo);
+    EXPECT_FALSE(guardia.finita()) << "the read ran on until another session cancelled it";
+    sonde.reset();
+    EXPECT_GE(chiesti, 2);
+    MisuraFinestra = {std::numeric_limits<long>::max() / 2, 20000};
+    EXPECT_TRUE(leggi(ws, db, 10));
 }
 
 // On the files each measured read judges its own wait for another
@@ -241,12 +301,13 @@ TEST_P(MisuraDelTurno, EachMeasuredReadJudgesItsOwnWaitForAnotherProgramsLock) {
     // wait for it.
     ASSERT_TRUE(altro.blocca());
     int attese = 0;
-    vk::db::onLockWait = [&](int) {
-        if (attese++ == 0) altro.libera();
-    };
     bool letta = false;
-    EXPECT_NO_THROW(letta = LeggiEntroMisura(ws, dichiarazioni));
-    vk::db::onLockWait = nullptr;
+    {
+        const vk::ProbeSlot<vk::db::Probes>::Installed sonde(vk::db::probes, {.lockWait = [&](int) {
+            if (attese++ == 0) altro.libera();
+        }});
+        EXPECT_NO_THROW(letta = LeggiEntroMisura(ws, dichiarazioni));
+    }
     EXPECT_GE(attese, 1);
     EXPECT_TRUE(letta);
     // A save longer than the measure: the read is left to be made apart.

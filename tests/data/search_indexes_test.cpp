@@ -14,7 +14,10 @@
 
 namespace {
 
-const QStringList kIndici{"ricerca_BollaEsito_modello",
+const QStringList kIndici{"ricerca_BollaEsito_esito",
+                          "ricerca_BollaEsito_modello",
+                          "ricerca_BollaEsito_mrn",
+                          "ricerca_BollaEsito_svincolo",
                           "ricerca_ModelloArticoli_taric",
                           "ricerca_ModelloBase_dataregistro",
                           "ricerca_ModelloBase_ordine_articoli",

@@ -633,8 +633,9 @@ TEST_F(ServerChangeCounterOffice, AnotherRolesObjectsInPublicRunInNoneOfTheOwner
         }
         // Nothing in the company's database may be another role's, off the
         // path too (the opening refuses it otherwise): an administrator
-        // takes over what was planted, which stays where it is.
-        ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(piantatore)), "");
+        // takes over what was planted, each object by name, and it stays
+        // where it is.
+        ASSERT_EQ(vk::test::takeOverPlanted(server.conninfo(), piantatore), "");
         for (const char* quando : {"made", "rights taken back"}) {
             SCOPED_TRACE(quando);
             {

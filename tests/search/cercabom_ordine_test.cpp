@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -42,7 +43,7 @@ protected:
         MisuraFinestra = {};
         if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
         EXPECT_TRUE(vk::test::AttendiLavoriAParte());
-        PrimaEstrazione = nullptr;
+        sonde.reset();
         vk::ui::uninstallQtBackend();
         altro.reset();
         ditta.reset();
@@ -54,10 +55,10 @@ protected:
     vk::test::MessaggiRegistrati messaggi;
     // The statements read from now on, on any thread.
     void registra() {
-        PrimaEstrazione = [this](const vk::db::Database&, const QString& testo) {
-            std::lock_guard<std::mutex> l(guardia);
-            lette << testo;
-        };
+        sonde.emplace(sondeDati, SondeDati{.primaEstrazione = [this](const vk::db::Database&, const QString& testo) {
+                                               std::lock_guard<std::mutex> l(guardia);
+                                               lette << testo;
+                                           }});
     }
     // Those read since the last look, which begins anew.
     QStringList lettePoi() {
@@ -68,6 +69,7 @@ protected:
 private:
     std::mutex guardia;
     QStringList lette;
+    std::optional<vk::ProbeSlot<SondeDati>::Installed> sonde;
 };
 VK_ON_EACH_ENGINE(OrdineDelMotore);
 
@@ -320,6 +322,86 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
                     << q.toStdString();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
         }
+        vk::test::TastoX();
+    }
+    f.unload();
+}
+
+// A list sorted by a column of the latest outcome (its number, release code
+// or MRN) shows its first rows without the whole list sorted, and they are
+// the engine's own first rows: declarations with no outcome, with several
+// of which the latest counts (one that lacks the value an earlier one had,
+// outcomes come in no order of the declarations' keys), values that tie,
+// that differ only in letter case, missing, and on the files texts that are
+// no UTF-8 and blobs; with no criterion and with an exporter's, both ways.
+// So too the last rows, by Ctrl+End, as the first of the opposite order.
+TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundThroughItsIndex) {
+    constexpr int kBolle = 600;
+    vk::test::BolleInArchivio(*ditta, 1, kBolle);
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = 'IT9' WHERE BolKey % 3 = 0"));
+    std::mt19937 caso(14);
+    const auto uno = [&caso](const QStringList& tra) { return tra[int(caso() % unsigned(tra.size()))]; };
+    // Few values, so that many declarations tie on each; and fewer
+    // declarations whose value is missing than a page holds, so that the
+    // page where they meet the others holds both kinds.
+    const QStringList n = interi(server()).mid(1, 5), t = testi(server());
+    // The outcomes made in no order of the declarations' keys; then, for
+    // some declarations that had one with values, a latest without any.
+    QStringList esiti, ultimi;
+    for (int k = 1; k <= kBolle; ++k) {
+        const unsigned quanti = k % 12 == 0 ? 0u : 1u + caso() % 3;
+        for (unsigned i = 0; i < quanti; ++i) esiti << QStringLiteral("(%1, %2, %3, %4)").arg(k).arg(uno(n), uno(t), uno(t));
+        if (k % 12 != 0 && k % 17 == 0) ultimi << QStringLiteral("(%1, NULL, NULL, NULL)").arg(k);
+    }
+    std::shuffle(esiti.begin(), esiti.end(), caso);
+    esiti += ultimi;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("INSERT INTO BollaEsito (BolBaseRif, BolEdiEsitoNum, BolEdiSvincoloCod, BolEdiMRN) VALUES ") +
+                              esiti.join(QStringLiteral(", "))))
+        << altro->errore().toStdString();
+
+    registra();
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    for (const QString esportatore : {QString(), QStringLiteral("IT9")}) {
+        const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, {}, esportatore).size());
+        ASSERT_GT(righe, kRighePrimaPagina);
+        if (!esportatore.isEmpty()) {
+            f.Btxt(1).setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), esportatore);
+        }
+        vk::test::EstraiDaTastiera(f);
+        vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
+        ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
+        vk::test::TastoX();
+        for (const int colonna : {14, 15, 16})
+            for (const bool discendente : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("column %1%2, exporter \"%3\"")
+                                 .arg(colonna)
+                                 .arg(discendente ? " descending" : "", esportatore)
+                                 .toStdString());
+                const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente, {}, esportatore);
+                ASSERT_EQ(attese.size(), righe);
+                lettePoi();
+                premiTestata(f, colonna, discendente ? vbRightButton : vbLeftButton);
+                vk::test::AttendiGriglia([&] {
+                    return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
+                });
+                EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
+                const QStringList sulPercorso = lettePoi();
+                EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), vk::test::PerIndiceDellEsito))
+                    << sulPercorso.join("\n").toStdString();
+                // Not the list sorted whole for its first page.
+                for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
+
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+                vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
+                EXPECT_EQ(f.GridRic.row(), righe);
+                const int primo = ultimaPagina(righe);
+                EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
+                for (const QString& q : lettePoi()) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+                if (HasFailure()) break;
+            }
         vk::test::TastoX();
     }
     f.unload();

@@ -10,6 +10,7 @@
 #include "data/stato_dati.h"
 #include "platform/db/connection.h"
 #include "platform/db/pg_engine.h"
+#include "platform/db/probes.h"
 #include "platform/db/workspace.h"
 #include "search/cercabom.h"
 #include "tests/data/company_fixture.h"
@@ -42,6 +43,15 @@
 using namespace vk::ui;
 
 namespace {
+
+// The probes standing with the hook before each statement replaced, the
+// others kept.
+SondeDati ConAltraPrima(std::function<void(const vk::db::Database& db, const QString& sql)> prima) {
+    const std::shared_ptr<const SondeDati> ora = sondeDati.get();
+    SondeDati sonde = ora ? *ora : SondeDati{};
+    sonde.primaEstrazione = std::move(prima);
+    return sonde;
+}
 
 constexpr double kGiorno = vk::test::kGiornoBolle;
 
@@ -217,7 +227,8 @@ protected:
         stato::archivi.WsModelli().setBusyTimeout(300);
         vk::ui::installQtBackend();
         vk::setMessageBoxService(&messaggi);
-        DopoEstrazione = [this](const QString& sql) {
+        SondeDati sonde;
+        sonde.dopoEstrazione = [this](const QString& sql) {
             conteggi(sql);
             {
                 std::lock_guard<std::recursive_mutex> l(ganci_);
@@ -227,12 +238,13 @@ protected:
             if (dopoLaPagina.isEmpty() || !sql.contains(QLatin1String("LIMIT ? OFFSET ?")) || scritto.exchange(true)) return;
             ASSERT_TRUE(altro->esegui(dopoLaPagina)) << altro->errore().toStdString();
         };
-        PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) {
+        sonde.primaEstrazione = [this](const vk::db::Database& db, const QString& sql) {
             cancello.passa(sql);
             trattenute(db, sql);
             std::lock_guard<std::recursive_mutex> l(ganci_);
             if (prima) prima(db, sql);
         };
+        sonde_.emplace(sondeDati, std::move(sonde));
     }
     void TearDown() override {
         // Skipped before anything was set up; a test skipped after (by its
@@ -247,10 +259,8 @@ protected:
         // The hooks go only once no count apart can read them any more.
         EXPECT_TRUE(vk::test::AttendiLavoriAParte());
         QTest::qWait(50);
-        DopoEstrazione = nullptr;
-        PrimaEstrazione = nullptr;
+        sonde_.reset();
         sgancia();
-        vk::db::PgLink::sent = nullptr;
         MisuraFetteBolle = {};
         MisuraFinestra = {};
         OrdinePrestoBolle = {};
@@ -421,6 +431,7 @@ protected:
         prima = nullptr;
     }
     std::recursive_mutex ganci_;
+    std::optional<vk::ProbeSlot<SondeDati>::Installed> sonde_;
     std::function<void(const QString&)> inoltre;
     std::function<void(const vk::db::Database&, const QString&)> prima;
     QString dopoLaPagina;
@@ -932,13 +943,14 @@ TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMea
     CercaboM f;
     vk::test::ApriAttiva(f);
     ASSERT_TRUE(nuoveSessioni(false));
-    vk::db::PgLink::sent = [inviate](const vk::db::PgLink& link, const QByteArray& sql, bool misurata) {
+    std::optional<vk::ProbeSlot<vk::db::Probes>::Installed> sonde;
+    sonde.emplace(vk::db::probes, vk::db::Probes{.sent = [inviate](const vk::db::PgLink& link, const QByteArray& sql, bool misurata) {
         vk::db::Workspace& ws = stato::archivi.WsModelli();
         if (QThread::currentThread() != qApp->thread() || &link != ws.connection().server() || ws.transactionDepth() > 0) return;
         std::lock_guard<std::mutex> l(inviate->m);
         if (misurata) ++inviate->misurate;
         else inviate->senzaMisura << QString::fromUtf8(sql);
-    };
+    }});
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
     EXPECT_GT(conteggi.sullaFinestra, 1);
@@ -955,7 +967,7 @@ TEST_P(RicontoBolleSulServer, EveryReadOnTheWindowsOwnSessionIsHeldToTheTurnsMea
     attendiContate(f, [&] { return chiave(f, 1505) != 0 && conteggi.sullaFinestra > contati + 1; });
     EXPECT_GT(conteggi.sullaFinestra, contati + 1);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
-    vk::db::PgLink::sent = nullptr;
+    sonde.reset();
     EXPECT_TRUE(nuoveSessioni(true));
     std::lock_guard<std::mutex> l(inviate->m);
     EXPECT_TRUE(inviate->senzaMisura.isEmpty()) << inviate->senzaMisura.join(QLatin1Char('\n')).toStdString();
@@ -1079,8 +1091,9 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     if (qEnvironmentVariableIsSet("VORKAN_FINE_IN_CONTEGGIO")) {
         bolle(1, 300);
         std::cout << "\nDB " << ditta->conninfo().toStdString() << std::endl;
+        std::optional<vk::ProbeSlot<SondeDati>::Installed> ferma;
         if (server)
-            PrimaEstrazione = [this](const vk::db::Database& db, const QString& sql) {
+            ferma.emplace(sondeDati, ConAltraPrima([this](const vk::db::Database& db, const QString& sql) {
                 if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || QThread::currentThread() == qApp->thread()) return;
                 auto rs = db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"));
                 const qint64 pid = rs->field(QStringLiteral("p")).toLongLong();
@@ -1089,7 +1102,7 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
                 std::cout << "\nTENUTA" << std::endl;
                 ++trattenute.tenute;
                 db.openSnapshot(QStringLiteral("SELECT 1 AS n"));
-            };
+            }));
         else
             trattenute.armata = true;
         // Whether the count held was stopped before the program went (a
@@ -1888,16 +1901,19 @@ namespace {
 
 // The list's order made apart (its keys' statements on a thread of their
 // own) held while `tieni` is set; `tenuti`, when given, counts them.
-void TrattieniOrdini(std::atomic<bool>& tieni, std::atomic<int>* tenuti = nullptr) {
-    const auto prima = PrimaEstrazione;
-    PrimaEstrazione = [&tieni, tenuti, prima](const vk::db::Database& db, const QString& sql) {
-        if (sql.startsWith(QLatin1String("SELECT q.")) && sql.contains(QLatin1String(", q.BolKey FROM (")) &&
-            QThread::currentThread() != qApp->thread()) {
-            if (tenuti) ++*tenuti;
-            while (tieni) QThread::msleep(5);
-        }
-        if (prima) prima(db, sql);
-    };
+// Installed for the caller's scope.
+[[nodiscard]] vk::ProbeSlot<SondeDati>::Installed TrattieniOrdini(std::atomic<bool>& tieni, std::atomic<int>* tenuti = nullptr) {
+    const std::shared_ptr<const SondeDati> ora = sondeDati.get();
+    return vk::ProbeSlot<SondeDati>::Installed(
+        sondeDati, ConAltraPrima([&tieni, tenuti, prima = ora ? ora->primaEstrazione : nullptr](const vk::db::Database& db,
+                                                                                                const QString& sql) {
+            if (sql.startsWith(QLatin1String("SELECT q.")) && sql.contains(QLatin1String(", q.BolKey FROM (")) &&
+                QThread::currentThread() != qApp->thread()) {
+                if (tenuti) ++*tenuti;
+                while (tieni) QThread::msleep(5);
+            }
+            if (prima) prima(db, sql);
+        }));
 }
 
 // Until `fatto`, the window's loop turning, for as long as a count again
@@ -1925,14 +1941,15 @@ TEST_P(ListaSenzaIndice, AnotherProgramsLockKeepsNoReadOfTheWindowWaiting) {
     // past any turn) outlasts the lock, and its read then shows its rows.
     stato::archivi.WsModelli().setBusyTimeout(5000);
     ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
-    vk::db::onLockWait = [this](int passo) {
-        if (passo == 20 && QThread::currentThread() == qApp->thread()) altro->libera();
-    };
-    scorri(f, 6000);
-    EXPECT_EQ(f.GridRic.textMatrix(6005, 2), "RIGA IN LETTURA");
-    EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join('\n').toStdString();
-    altro->libera();
-    vk::db::onLockWait = nullptr;
+    {
+        const vk::ProbeSlot<vk::db::Probes>::Installed passi(vk::db::probes, {.lockWait = [this](int passo) {
+            if (passo == 20 && QThread::currentThread() == qApp->thread()) altro->libera();
+        }});
+        scorri(f, 6000);
+        EXPECT_EQ(f.GridRic.textMatrix(6005, 2), "RIGA IN LETTURA");
+        EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join('\n').toStdString();
+        altro->libera();
+    }
     attendi([&] { return chiave(f, 6005) != 0 && chiave(f, 6020) != 0; });
     inOrdine(f, 6000, 6020);
     f.unload();
@@ -1952,7 +1969,7 @@ TEST_P(ListaSenzaIndice, ACountAgainKeepsReadingByTheOrderInHandUntilTheNextRepl
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
     std::atomic<bool>& tieni = tieniOrdini;
     std::atomic<int> ordini{0};
-    TrattieniOrdini(tieni, &ordini);
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     ASSERT_EQ(chiave(f, 1), 10000);
@@ -2013,7 +2030,7 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart";
     ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
     std::atomic<bool>& tieni = tieniOrdini;
-    TrattieniOrdini(tieni);
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     scorri(f, 5990);
@@ -2050,7 +2067,7 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteShowsTheRowsAroundTheCursorByTheOrderInHand
 TEST_P(ListaSenzaIndice, KeysPressedWhileTheFirstRowsAreOnTheirWayAreToldOrDone) {
     esitiInOrdineProprio();
     std::atomic<bool>& tieni = tieniOrdini;
-    TrattieniOrdini(tieni);
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
@@ -2142,7 +2159,7 @@ TEST_P(ListaSenzaIndice, OthersDeletesAreNoticedWithNoPageRead) {
 TEST_P(RicontoBolle, OthersChangesAreBroughtIntoTheListWithItsCountAgain) {
     std::atomic<bool>& tieni = tieniOrdini;
     std::atomic<int> ordini{0};
-    TrattieniOrdini(tieni, &ordini);
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
     giu(200);
@@ -2227,7 +2244,7 @@ TEST_P(RicontoBolleSuiFile, ACountAgainThatAHeldFileKeepsFromBeingMadeIsTold) {
 TEST_P(RicontoBolleSulServer, PagesAskedWhileTheNewOrderIsMadeDoNotHaveItBegunAgain) {
     std::atomic<bool>& tieni = tieniOrdini;
     std::atomic<int> ordini{0};
-    TrattieniOrdini(tieni, &ordini);
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
     tieni = true;
@@ -2371,7 +2388,7 @@ TEST_P(RicontoBolle, APageANewOrderReadsAnewLateCountsNothingAgain) {
 TEST_P(ListaSenzaIndice, CtrlEndWhileTheListIsReadOrCountedEndsOnItsLastRow) {
     esitiInOrdineProprio();
     std::atomic<bool>& tieni = tieniOrdini;
-    TrattieniOrdini(tieni);
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
     for (const bool mostrate : {false, true}) {
         SCOPED_TRACE(mostrate ? "once the first rows show" : "while the first rows are on their way");
         CercaboM f;
@@ -2408,7 +2425,7 @@ TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatK
     esitiInOrdineProprio();
     ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = '01234567890'"));
     std::atomic<bool>& tieni = tieniOrdini;
-    TrattieniOrdini(tieni);
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
     CercaboM f;
     estrai(f);
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
@@ -2452,7 +2469,7 @@ TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatK
 TEST_P(ListaSenzaIndice, ANewOrderKeepsTheRowsShownThatItLeavesInTheirPlaces) {
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "every page is read apart, behind the order the test holds";
     std::atomic<bool>& tieni = tieniOrdini;
-    TrattieniOrdini(tieni);
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perTaric(f));
     // The list's whole order in hand: a page past the first rows has it made.

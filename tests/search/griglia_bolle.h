@@ -106,6 +106,13 @@ inline bool PerIndiceDelTaric(const QString& sql) {
     return sql.contains(QLatin1String("SELECT s.BolBaseRif FROM ModelloArticoli AS s"));
 }
 
+// Whether a statement reads a list's first (or last) rows by a column of
+// the latest outcome through that column's index: the outcomes walked in
+// its order.
+inline bool PerIndiceDellEsito(const QString& sql) {
+    return sql.contains(QLatin1String("FROM BollaEsito AS e JOIN ModelloBase AS b"));
+}
+
 // The keys `da` to `a`.
 inline QList<int> ChiaviDaA(int da, int a) {
     QList<int> out;

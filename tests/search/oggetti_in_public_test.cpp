@@ -116,8 +116,9 @@ TEST_P(OggettiInPublic, TheSearchAndASaveRunNoneOfAnotherRolesObjects) {
     } else {
         // Nothing in the company's database may be another role's, off the
         // path too (the opening refuses it otherwise): an administrator
-        // takes over what was planted, which stays where it is.
-        ASSERT_EQ(comeAmministratore(amministratore, QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(piantatore)), "");
+        // takes over what was planted, each object by name, and it stays
+        // where it is.
+        ASSERT_EQ(vk::test::takeOverPlanted(amministratore, piantatore), "");
     }
 
     // The program of the second operator.

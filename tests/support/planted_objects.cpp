@@ -175,6 +175,22 @@ QString run(const QString& conninfo, const char* sql, QString* value) {
 
 QString plantInPublic(const QString& conninfo) { return run(conninfo, kPlant, nullptr); }
 
+QString takeOverPlanted(const QString& conninfo, const QString& role) {
+    return run(conninfo,
+               QStringLiteral(
+                   "DO $take$DECLARE o record; BEGIN "
+                   "FOR o IN SELECT i.type, i.identity FROM pg_catalog.pg_shdepend s JOIN pg_catalog.pg_database d "
+                   "ON d.oid = s.dbid AND d.datname = pg_catalog.current_database(), "
+                   "LATERAL pg_catalog.pg_identify_object(s.classid, s.objid, 0) i "
+                   "WHERE s.deptype = 'o' AND s.refobjid = %1::pg_catalog.regrole LOOP "
+                   "EXECUTE pg_catalog.format('ALTER %s %s OWNER TO CURRENT_USER', pg_catalog.upper(o.type), o.identity); "
+                   "END LOOP; END$take$")
+                   .arg(QStringLiteral("'%1'").arg(role))
+                   .toUtf8()
+                   .constData(),
+               nullptr);
+}
+
 QString plantedThatRan(const QString& conninfo) {
     QString ran;
     const QString error =

@@ -36,6 +36,12 @@ namespace vk::test {
 // allowed to create in "public"; empty when done, else the server's words.
 QString plantInPublic(const QString& conninfo);
 
+// What `role` holds in the database of `conninfo`, what was planted among
+// it, taken over by that administrator object by object, each by its name
+// (ALTER … OWNER TO), where it stays: nothing of that role's outside the
+// database moves. Empty when done, else the server's words.
+QString takeOverPlanted(const QString& conninfo, const QString& role);
+
 // Those that ran, each with how many times ("operator >=(double precision,
 // integer) x602"), as the administrator of `conninfo` reads them; empty
 // when none ran.

@@ -135,8 +135,32 @@ protected:
         if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is empty: no test server";
         ASSERT_TRUE(server.ok()) << server.error().toStdString();
     }
+    // The demo company made in the files in `dove`: `demo` its paths,
+    // `impostazioni` its settings file as made.
+    void demoNeiFile(const QString& dove) {
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(dove, &errore)) << errore.toStdString();
+        demo = percorsiAziendaDemo(dove);
+        impostazioni = leggiFile(demo.fileIni);
+    }
+    // The copy of that company to the server of `conninfo`, refused: it
+    // ends in failure, and leaves the company's settings and the server's
+    // database (that of `guardato`, when given) as they were.
+    Esito copiaRifiutata(const QString& conninfo, const QString& guardato = {}) {
+        const Esito e = esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, conninfo});
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_EQ(leggiFile(demo.fileIni), impostazioni);
+        EXPECT_FALSE(contieneArchivi(guardato.isEmpty() ? conninfo : guardato));
+        return e;
+    }
+    static QByteArray leggiFile(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     ServerDatabase server;
     TempFolder cartella;
+    PercorsiDemo demo;
+    QByteArray impostazioni;
 };
 
 // A making's refusal of the server's database: whose the company would be,
@@ -159,6 +183,15 @@ QString vorkanDi(const QString& chi) {
     return QStringLiteral("lo schema vorkan, dove la ditta tiene l'estensione citext che confronta i codici, appartiene "
                           "all'utente %1, da dare al proprietario")
         .arg(chi);
+}
+
+// The statements a making's refusal suggests, as it writes them (`errori`,
+// what the program wrote), without the database they are run in.
+QString istruzioniDi(const QString& errori) {
+    return QRegularExpression(QStringLiteral("della ditta \\((.*), eseguite nel database [^ ]+\\)\\.\\n"),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(errori)
+        .captured(1);
 }
 
 // The demo maker into `demo` and the copy of the company of `ini`, each on
@@ -230,32 +263,30 @@ TEST_F(ServerCompany, TheDemoIsNotMadeWhereItCannotBeWhole) {
 }
 
 TEST_F(ServerCompany, TheCopyMovesEveryRowAndThenPointsTheSettingsAtTheServer) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
     {
         // Rows beyond the demo's: a model with two articles, values at the
         // edges of their columns (blank texts, NULLs, zero dates, accents).
         Workspace ws;
-        Database dogana = ws.openDatabase(p.dogana);
+        Database dogana = ws.openDatabase(demo.dogana);
         dogana.execute(QStringLiteral("INSERT INTO ModelloBase (BolKey, BolImEx, BolCumulativa, Bol02Speditore1, "
                                       "BolDataDichiarazione, Bol05Articoli) VALUES (900, 'I', 'N', ?, 0, 2)"),
                        {QStringLiteral("CAFFÈ & PERÙ S.R.L.")});
         dogana.execute(QStringLiteral("INSERT INTO ModelloArticoli (BolBaseRif, Bol32Articolo, Bol35Lordo, Bol33Taric8) "
                                       "VALUES (900, 1, 12.345, ''), (900, 2, NULL, '84713000')"));
     }
-    scriviNelFile(p.completo, kNomeConSpazi);
+    scriviNelFile(demo.completo, kNomeConSpazi);
     const QByteArray prima = cartella.read("demo/VorkanIm.ini");
-    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    const Esito e = esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, server.conninfo()});
     ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
     EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
-    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), server.conninfo());
+    EXPECT_EQ(LeggiIni(demo.fileIni, "BASE", "SERVER"), server.conninfo());
     // Only that key changed in the settings.
     QByteArray dopo = cartella.read("demo/VorkanIm.ini");
     dopo.replace(QByteArray("SERVER=") + server.conninfo().toUtf8() + "\n", "");
     EXPECT_EQ(dopo, prima);
 
-    InFile file(p);
+    InFile file(demo);
     SulServer sulServer(server.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
     EXPECT_EQ(righe(sulServer.db[0], QStringLiteral("ModelloArticoli WHERE BolBaseRif = 900")), 2);
@@ -264,6 +295,7 @@ TEST_F(ServerCompany, TheCopyMovesEveryRowAndThenPointsTheSettingsAtTheServer) {
 
     // A second copy finds the company there and changes nothing.
     TempFolder altra;
+    QString errore;
     ASSERT_TRUE(creaAziendaDemo(altra.file("demo"), &errore)) << errore.toStdString();
     const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(altra.file("demo")).fileIni, server.conninfo()});
     EXPECT_EQ(ancora.codice, 1);
@@ -284,18 +316,13 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         TempFolder dove;
-        QString errore;
-        ASSERT_TRUE(creaAziendaDemo(dove.file("demo"), &errore)) << errore.toStdString();
-        const PercorsiDemo p = percorsiAziendaDemo(dove.file("demo"));
-        scriviNelFile(p.completo, c.sql);
+        ASSERT_NO_FATAL_FAILURE(demoNeiFile(dove.file("demo")));
+        scriviNelFile(demo.completo, c.sql);
         ServerDatabase vuoto;
         ASSERT_TRUE(vuoto.ok()) << vuoto.error().toStdString();
-        const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, vuoto.conninfo()});
-        EXPECT_EQ(e.codice, 1);
+        const Esito e = copiaRifiutata(vuoto.conninfo());
         EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.detto))) << e.errori.toStdString();
         EXPECT_TRUE(e.errori.contains(QLatin1String("annullata"))) << e.errori.toStdString();
-        EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
-        EXPECT_FALSE(contieneArchivi(vuoto.conninfo()));
     }
 }
 
@@ -304,16 +331,12 @@ TEST_F(ServerCompany, ACopyThatCannotBeWholeLeavesServerAndSettingsAsTheyWere) {
 // its file, table, key and column, and nothing is copied; the settings and
 // the server's database stay as they were.
 TEST_F(ServerCompany, ATextTheServerCannotHoldAsTheFileHoldsItIsNamedAndNothingIsCopied) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
-    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = 3;"
-                            "UPDATE BollaEsito SET BolEdiSvincoloCod = CAST(X'5356003031' AS TEXT) WHERE BolBaseRif = 2");
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
+    scriviNelFile(demo.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = 3;"
+                               "UPDATE BollaEsito SET BolEdiSvincoloCod = CAST(X'5356003031' AS TEXT) WHERE BolBaseRif = 2");
     // Valid UTF-8 beyond ASCII is copied as it is.
-    scriviNelFile(p.completo, "UPDATE Clienti SET CliRagsoc = 'CAFFÈ PERÙ' WHERE rowid = (SELECT min(rowid) FROM Clienti)");
-    const QByteArray prima = cartella.read("demo/VorkanIm.ini");
-    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
-    EXPECT_EQ(e.codice, 1);
+    scriviNelFile(demo.completo, "UPDATE Clienti SET CliRagsoc = 'CAFFÈ PERÙ' WHERE rowid = (SELECT min(rowid) FROM Clienti)");
+    const Esito e = copiaRifiutata(server.conninfo());
     EXPECT_EQ(e.uscita, QString());
     EXPECT_EQ(e.errori.toStdString(),
               QStringLiteral("vorkan-copia-server: dogana.mdb, tabella ModelloBase, chiave BolKey=3, colonna Bol02Speditore1: "
@@ -326,8 +349,6 @@ TEST_F(ServerCompany, ATextTheServerCannotHoldAsTheFileHoldsItIsNamedAndNothingI
                              "nulla è stato copiato, il database del server e il file delle impostazioni non sono stati "
                              "modificati. Correggerli nei file prima di copiare l'azienda.\n")
                   .toStdString());
-    EXPECT_EQ(cartella.read("demo/VorkanIm.ini"), prima);
-    EXPECT_FALSE(contieneArchivi(server.conninfo()));
 }
 
 // A text that another program wrote with a UTF-8 byte-order mark before it:
@@ -336,13 +357,10 @@ TEST_F(ServerCompany, ATextTheServerCannotHoldAsTheFileHoldsItIsNamedAndNothingI
 // program's own save drops the mark; a mark inside a text is a character
 // like any other and is copied.
 TEST_F(ServerCompany, ATextStartingWithAByteOrderMarkIsNamedForTheMark) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
-    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'EFBBBF414243' AS TEXT) WHERE BolKey = 3;"
-                            "UPDATE ModelloBase SET Bol08Destinatario1 = CAST(X'41EFBBBF42' AS TEXT) WHERE BolKey = 3");
-    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
-    EXPECT_EQ(e.codice, 1);
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
+    scriviNelFile(demo.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'EFBBBF414243' AS TEXT) WHERE BolKey = 3;"
+                               "UPDATE ModelloBase SET Bol08Destinatario1 = CAST(X'41EFBBBF42' AS TEXT) WHERE BolKey = 3");
+    const Esito e = copiaRifiutata(server.conninfo());
     EXPECT_EQ(e.uscita, QString());
     EXPECT_EQ(e.errori.section('\n', 0, 0).toStdString(),
               QStringLiteral("vorkan-copia-server: dogana.mdb, tabella ModelloBase, chiave BolKey=3, colonna Bol02Speditore1: "
@@ -353,8 +371,6 @@ TEST_F(ServerCompany, ATextStartingWithAByteOrderMarkIsNamedForTheMark) {
                   .toStdString());
     EXPECT_TRUE(e.errori.section('\n', 1).startsWith("vorkan-copia-server: questi testi non possono essere copiati"))
         << e.errori.toStdString();
-    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
-    EXPECT_FALSE(contieneArchivi(server.conninfo()));
 }
 
 // The copy's check compares what each database holds, byte for byte: a
@@ -362,21 +378,19 @@ TEST_F(ServerCompany, ATextStartingWithAByteOrderMarkIsNamedForTheMark) {
 // U+FFFD that it reads as, and the row is named with its bytes; the same
 // characters in UTF-8 on both sides are equal.
 TEST_F(ServerCompany, TheCopysCheckTellsApartBytesThatReadAsTheSameText) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
-    ASSERT_EQ(esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}).codice, 0);
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
+    ASSERT_EQ(esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, server.conninfo()}).codice, 0);
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
                                       QStringLiteral("UPDATE dogana.modellobase SET bol02speditore1 = 'A' || chr(65533) || 'B' "
                                                      "WHERE bolkey = 3")));
-    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41EFBFBD42' AS TEXT) WHERE BolKey = 3");
+    scriviNelFile(demo.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41EFBFBD42' AS TEXT) WHERE BolKey = 3");
     {
-        InFile file(p);
+        InFile file(demo);
         SulServer sulServer(server.conninfo());
         EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
     }
-    scriviNelFile(p.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = 3");
-    InFile file(p);
+    scriviNelFile(demo.dogana, "UPDATE ModelloBase SET Bol02Speditore1 = CAST(X'41FF42' AS TEXT) WHERE BolKey = 3");
+    InFile file(demo);
     SulServer sulServer(server.conninfo());
     const QStringList diverse = differenze(file.db, sulServer.db);
     ASSERT_EQ(diverse.size(), 1) << diverse.join('\n').toStdString();
@@ -403,14 +417,12 @@ bool vale(const QString& conninfo, const QString& condition) {
 // its one transaction back, schemas and all, and the copy run again goes
 // through.
 TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
     const QString scrive = QStringLiteral(
         "EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name LIKE 'vorkan%' "
         "AND backend_xid IS NOT NULL)");
     QProcess copia;
-    copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {p.fileIni, server.conninfo()});
+    copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {demo.fileIni, server.conninfo()});
     ASSERT_TRUE(copia.waitForStarted());
     bool presa = false;
     while (!presa && copia.state() != QProcess::NotRunning) presa = vale(server.conninfo(), scrive);
@@ -422,11 +434,11 @@ TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
         "NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname = current_database() AND application_name LIKE 'vorkan%')");
     for (int i = 0; i < 500 && !vale(server.conninfo(), sessioni); ++i) QThread::msleep(10);
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
-    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+    EXPECT_EQ(LeggiIni(demo.fileIni, "BASE", "SERVER"), QString());
 
-    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
+    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, server.conninfo()});
     ASSERT_EQ(ancora.codice, 0) << ancora.errori.toStdString();
-    InFile file(p);
+    InFile file(demo);
     SulServer sulServer(server.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
 }
@@ -439,17 +451,15 @@ TEST_F(ServerCompany, ACopyKilledPartWayLeavesNoSchemaAndItsRetrySucceeds) {
 // trailing blanks among the rows. Without the operator's yes it is left as
 // it was.
 TEST_F(ServerCompany, ACopyKilledAfterItsCommitIsReplacedWhenRunAgain) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
-    scriviNelFile(p.completo, kNomeConSpazi);
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
+    scriviNelFile(demo.completo, kNomeConSpazi);
     {
-        const int cartellaIni = ::open(QFile::encodeName(QFileInfo(p.fileIni).absolutePath()).constData(),
+        const int cartellaIni = ::open(QFile::encodeName(QFileInfo(demo.fileIni).absolutePath()).constData(),
                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(cartellaIni, 0);
         ASSERT_EQ(::flock(cartellaIni, LOCK_EX), 0);
         QProcess copia;
-        copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {p.fileIni, server.conninfo()});
+        copia.start(QStringLiteral(COPIA_SERVER_PROGRAM), {demo.fileIni, server.conninfo()});
         ASSERT_TRUE(copia.waitForStarted());
         // Seen by another session: the copy has committed.
         const QString confermata = QStringLiteral("EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'abbprtim')");
@@ -461,7 +471,7 @@ TEST_F(ServerCompany, ACopyKilledAfterItsCommitIsReplacedWhenRunAgain) {
         ::close(cartellaIni);
         ASSERT_TRUE(presa) << "the copy ended before its commit: " << copia.readAllStandardError().toStdString();
     }
-    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+    EXPECT_EQ(LeggiIni(demo.fileIni, "BASE", "SERVER"), QString());
     ASSERT_TRUE(contieneArchivi(server.conninfo()));
 
     const struct {
@@ -470,26 +480,26 @@ TEST_F(ServerCompany, ACopyKilledAfterItsCommitIsReplacedWhenRunAgain) {
     } rifiuti[] = {{"no answer", {}}, {"answered no", "n\n"}};
     for (const auto& r : rifiuti) {
         SCOPED_TRACE(r.caso);
-        const Esito no = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}, r.risposta);
+        const Esito no = esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, server.conninfo()}, r.risposta);
         EXPECT_EQ(no.codice, 1);
         EXPECT_TRUE(no.uscita.contains(QStringLiteral("non è stata completata"))) << no.uscita.toStdString();
         EXPECT_TRUE(no.errori.contains(QStringLiteral("lasciata com'era"))) << no.errori.toStdString();
-        EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), QString());
+        EXPECT_EQ(LeggiIni(demo.fileIni, "BASE", "SERVER"), QString());
         EXPECT_TRUE(contieneArchivi(server.conninfo()));
     }
 
-    const Esito si = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}, "s\n");
+    const Esito si = esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, server.conninfo()}, "s\n");
     ASSERT_EQ(si.codice, 0) << si.errori.toStdString();
     EXPECT_TRUE(si.uscita.contains(QLatin1String("tutte uguali"))) << si.uscita.toStdString();
-    EXPECT_EQ(LeggiIni(p.fileIni, "BASE", "SERVER"), server.conninfo());
-    InFile file(p);
+    EXPECT_EQ(LeggiIni(demo.fileIni, "BASE", "SERVER"), server.conninfo());
+    InFile file(demo);
     SulServer sulServer(server.conninfo());
     EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
     EXPECT_EQ(nomeDelPrimoCliente(file.db[1]), QStringLiteral("ALFA TRASPORTI S.R.L.   "));
     EXPECT_EQ(nomeDelPrimoCliente(sulServer.db[1]), QStringLiteral("ALFA TRASPORTI S.R.L."));
 
     // Now that the settings point at it, it is the company's: refused.
-    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()}, "s\n");
+    const Esito ancora = esegui(COPIA_SERVER_PROGRAM, {demo.fileIni, server.conninfo()}, "s\n");
     EXPECT_EQ(ancora.codice, 1);
     EXPECT_TRUE(ancora.errori.contains(QStringLiteral("già su un server"))) << ancora.errori.toStdString();
 }
@@ -507,41 +517,31 @@ TEST_F(ServerCompany, ADamagedFileIsRefusedAsDamagedAndNothingIsCopied) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         TempFolder dove;
-        QString errore;
-        ASSERT_TRUE(creaAziendaDemo(dove.file("demo"), &errore)) << errore.toStdString();
-        const PercorsiDemo p = percorsiAziendaDemo(dove.file("demo"));
+        ASSERT_NO_FATAL_FAILURE(demoNeiFile(dove.file("demo")));
         {
-            QFile f(p.completo);
+            QFile f(demo.completo);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             const qint64 pagina = 4096;
             const qint64 offset = c.dove ? c.dove : (f.size() / pagina / 2) * pagina;
             ASSERT_TRUE(f.seek(offset));
             f.write(QByteArray(64, '\xA5'));
         }
-        const QByteArray prima = dove.read("demo/VorkanIm.ini");
-        const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
-        EXPECT_EQ(e.codice, 1);
-        EXPECT_TRUE(e.errori.contains(QStringLiteral("%1 è danneggiato").arg(p.completo))) << e.errori.toStdString();
+        const Esito e = copiaRifiutata(server.conninfo());
+        EXPECT_TRUE(e.errori.contains(QStringLiteral("%1 è danneggiato").arg(demo.completo))) << e.errori.toStdString();
         EXPECT_FALSE(e.errori.contains(QLatin1String("find file"))) << e.errori.toStdString();
         for (const char* inglese : {"malformed", "is damaged", "database file"})
             EXPECT_FALSE(e.errori.contains(QLatin1String(inglese))) << e.errori.toStdString();
-        EXPECT_EQ(dove.read("demo/VorkanIm.ini"), prima);
-        EXPECT_FALSE(contieneArchivi(server.conninfo()));
     }
 }
 
 // A user whom the server lets in but not make the company's schemas: the
 // copy says so in Italian, whole, and leaves server and settings as they were.
 TEST_F(ServerCompany, ASchemaTheServerRefusesIsToldInItalianAndNothingIsCopied) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
     const QString utente = QStringLiteral("vkt_senza_schemi_%1").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("CREATE ROLE %1 LOGIN").arg(utente)));
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM PUBLIC").arg(server.name())));
-    const QByteArray prima = cartella.read("demo/VorkanIm.ini");
-    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo() + QStringLiteral(" user=") + utente});
-    EXPECT_EQ(e.codice, 1);
+    const Esito e = copiaRifiutata(server.conninfo() + QStringLiteral(" user=") + utente, server.conninfo());
     EXPECT_EQ(e.errori.toStdString(),
               QStringLiteral("vorkan-copia-server: impossibile creare l'archivio dogana sul server. Accesso non consentito a "
                              "questo utente: gli manca il permesso CREATE sul database %1.\n"
@@ -549,8 +549,6 @@ TEST_F(ServerCompany, ASchemaTheServerRefusesIsToldInItalianAndNothingIsCopied) 
                              "impostazioni non sono stati modificati\n")
                   .arg(server.name())
                   .toStdString());
-    EXPECT_EQ(cartella.read("demo/VorkanIm.ini"), prima);
-    EXPECT_FALSE(contieneArchivi(server.conninfo()));
     vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP OWNED BY %1").arg(utente));
     vk::test::runOnServer(server.conninfo(), QStringLiteral("DROP ROLE %1").arg(utente));
 }
@@ -559,21 +557,17 @@ TEST_F(ServerCompany, ASchemaTheServerRefusesIsToldInItalianAndNothingIsCopied) 
 // the file's schema behind the layer's back): the check's findings are
 // named in Italian, and nothing is copied.
 TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
-    QString errore;
-    ASSERT_TRUE(creaAziendaDemo(cartella.file("demo"), &errore)) << errore.toStdString();
-    const PercorsiDemo p = percorsiAziendaDemo(cartella.file("demo"));
-    scriviNelFile(p.completo, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
-                              "'CREATE INDEX \"Clienti_Acronimo\" ON \"Clienti\" (\"CliRagsoc\")' WHERE name = 'Clienti_Acronimo'");
-    const Esito e = esegui(COPIA_SERVER_PROGRAM, {p.fileIni, server.conninfo()});
-    EXPECT_EQ(e.codice, 1);
+    ASSERT_NO_FATAL_FAILURE(demoNeiFile(cartella.file("demo")));
+    scriviNelFile(demo.completo, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+                                 "'CREATE INDEX \"Clienti_Acronimo\" ON \"Clienti\" (\"CliRagsoc\")' WHERE name = 'Clienti_Acronimo'");
+    const Esito e = copiaRifiutata(server.conninfo());
     EXPECT_TRUE(e.errori.startsWith(QStringLiteral(
         "vorkan-copia-server: il file %1 è danneggiato: nulla è stato copiato. Ripararlo (o riprenderlo da una copia di "
         "sicurezza) prima di copiarlo sul server.\n"
         "vorkan-copia-server:   La riga 1 manca nell'indice Clienti_Acronimo\n"
-        "vorkan-copia-server:   La riga 2 manca nell'indice Clienti_Acronimo\n").arg(p.completo)))
+        "vorkan-copia-server:   La riga 2 manca nell'indice Clienti_Acronimo\n").arg(demo.completo)))
         << e.errori.toStdString();
     EXPECT_FALSE(e.errori.contains(QLatin1String("missing"))) << e.errori.toStdString();
-    EXPECT_FALSE(contieneArchivi(server.conninfo()));
 }
 
 // A database whose "public" another role could create in, that has planted
@@ -586,7 +580,9 @@ TEST_F(ServerCompany, AnIndexOutOfStepWithItsTableIsNamedInItalian) {
 // the sessions' path or off it), and runs none of it, whether the database
 // holds citext in "public" already (made by an administrator, or by an
 // earlier program) or the copy would make it; nor does the making of the
-// demo.
+// demo. The refusal's statements, run once as written by an
+// administrator, let the same making go through, every table on the
+// server with the same rows as in the files.
 TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
     const vk::test::ServerRoles ruoli({QStringLiteral("vkt_titolare"), QStringLiteral("vkt_piantatore")});
     ASSERT_TRUE(ruoli.ok());
@@ -630,6 +626,21 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
         EXPECT_EQ(e.codice, 1);
         EXPECT_TRUE(e.errori.contains(QStringLiteral("appartiene all'utente %1,").arg(piantatore))) << e.errori.toStdString();
         EXPECT_EQ(vk::test::plantedThatRan(db.conninfo()).toStdString(), "");
+        const QString istruzioni = istruzioniDi(e.errori);
+        ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), istruzioni)) << istruzioni.toStdString();
+        if (c.demo) {
+            e = esegui(VORKAN_DEMO_PROGRAM, {QStringLiteral("--server"), comeTitolare, ufficio.file("demo")});
+        } else {
+            e = esegui(COPIA_SERVER_PROGRAM, {percorsiAziendaDemo(ufficio.file("demo")).fileIni, comeTitolare});
+            EXPECT_TRUE(e.uscita.contains(QLatin1String("tutte uguali"))) << e.uscita.toStdString();
+        }
+        ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+        QString errore;
+        ASSERT_TRUE(creaAziendaDemo(ufficio.file("file"), &errore)) << errore.toStdString();
+        InFile file(percorsiAziendaDemo(ufficio.file("file")));
+        SulServer sulServer(comeTitolare);
+        EXPECT_EQ(differenze(file.db, sulServer.db), QStringList());
+        EXPECT_GT(righe(sulServer.db[2], QStringLiteral("NAZIONI")), 200);
     }
 }
 
@@ -1043,10 +1054,7 @@ TEST_F(ServerCompany, TheCopysRefusalNamesWhatDependsOnAnotherRolesCitextFirstAn
                                               .arg(titolare, server.name(), intruso)))
         << rifiutata.errori.toStdString();
     EXPECT_FALSE(contieneArchivi(server.conninfo()));
-    const QString istruzioni = QRegularExpression(QStringLiteral("della ditta \\((.*), eseguite nel database [^ ]+\\)\\.\\n"),
-                                                  QRegularExpression::DotMatchesEverythingOption)
-                                   .match(rifiutata.errori)
-                                   .captured(1);
+    const QString istruzioni = istruzioniDi(rifiutata.errori);
     ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), istruzioni)) << istruzioni.toStdString();
     const Esito copiata = esegui(COPIA_SERVER_PROGRAM, {ini, comeTitolare});
     EXPECT_EQ(copiata.codice, 0) << copiata.errori.toStdString();

@@ -53,7 +53,48 @@ class TransactionsEngines : public EngineTest {};
 VK_BOTH_ENGINES(TransactionsEngines);
 
 // Server only: these tests need a server (and are skipped without one).
-class ServerOnly : public EngineTest {};
+class ServerOnly : public EngineTest {
+protected:
+    // Two computers' programs on one company, each with a session of its
+    // own: Rossi's on PC-DOGANA and Bianchi's on PC2, Bianchi's logged in
+    // as `login` (none: as Rossi's), with `before` opened first (none:
+    // nothing). Rossi holds the company's turn, his
+    // transaction having added one to every Valore of `table`; Bianchi
+    // waits for a turn no longer than 200 ms.
+    struct TurnHeld {
+        Workspace first, second;
+        Database dbFirst, before, dbSecond;
+        QString table;
+        // Bianchi's save: ten more on every Valore.
+        void save() {
+            Transaction t(second);
+            dbSecond.execute(QStringLiteral("UPDATE %1 SET Valore = Valore + 10").arg(table));
+            t.commit();
+        }
+        // Rossi commits; Bianchi's save then goes through, after his.
+        void bothSaved() {
+            first.commitTrans();
+            save();
+            EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM %1").arg(table)), QList<qint64>{11});
+        }
+    };
+    void holdTurn(TurnHeld& turn, const QString& path, const QString& table, const QString& login = {},
+                  const QString& before = {}) {
+        use(turn.first);
+        if (login.isEmpty()) use(turn.second);
+        else turn.second.connectServer(conninfo() + QStringLiteral(" user=") + login);
+        turn.first.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
+        turn.second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+        turn.table = table;
+        turn.dbFirst = turn.first.openDatabase(path);
+        if (!before.isEmpty()) turn.before = turn.second.openDatabase(before);
+        turn.dbSecond = turn.second.openDatabase(path);
+        turn.second.setBusyTimeout(200);
+        turn.first.beginTrans();
+        turn.dbFirst.execute(QStringLiteral("UPDATE %1 SET Valore = Valore + 1").arg(table));
+    }
+    static constexpr const char* kHolder = "Couldn't update; currently locked by user rossi on machine PC-DOGANA";
+};
 INSTANTIATE_TEST_SUITE_P(, ServerOnly, ::testing::Values(vk::test::Engine::Server), vk::test::engineName);
 
 }  // namespace
@@ -462,18 +503,13 @@ TEST_P(ServerOnly, ASessionCutOffInTheMiddleOfASaveIsToldAndTheServerKeepsNothin
 }
 
 TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCleanly) {
-    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
-    Workspace first, second;
-    use(first);
-    use(second);
-    auto dbFirst = first.openDatabase(path);
-    auto dbSecond = second.openDatabase(path);
+    TurnHeld turn;
+    holdTurn(turn, make(QStringLiteral("dogana.mdb"), kRighe), QStringLiteral("Righe"));
+    Workspace &first = turn.first, &second = turn.second;
+    Database &dbFirst = turn.dbFirst, &dbSecond = turn.dbSecond;
 
     // A short wait: the second writer's transaction is begun aborted with
     // the engine's busy error, which its first statement reports.
-    second.setBusyTimeout(200);
-    first.beginTrans();
-    dbFirst.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 1"));
     {
         Transaction t(second);
         EXPECT_EQ(errorOf([&] { dbSecond.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 10")); }), 5);
@@ -504,37 +540,21 @@ TEST_P(ServerOnly, WritersOfTwoComputersTakeTurnsAndOneKeptOutPastTheWaitFailsCl
 // that computer's user, and so does an edit kept out by the same turn: with
 // the engine's busy error still, which the screens offer to try again.
 TEST_P(ServerOnly, ASaveKeptOutByAnotherComputersTurnNamesWhoHoldsIt) {
-    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
-    Workspace first, second;
-    use(first);
-    use(second);
-    first.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
-    second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
-    auto dbFirst = first.openDatabase(path);
-    auto dbSecond = second.openDatabase(path);
-    second.setBusyTimeout(200);
-    first.beginTrans();
-    dbFirst.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 1"));
-    const QString named = QStringLiteral("Couldn't update; currently locked by user rossi on machine PC-DOGANA");
-    const auto save = [&] {
-        Transaction t(second);
-        dbSecond.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 10"));
-        t.commit();
-    };
-    auto rs = dbSecond.openTable(QStringLiteral("Righe"));
+    TurnHeld turn;
+    holdTurn(turn, make(QStringLiteral("dogana.mdb"), kRighe), QStringLiteral("Righe"));
+    const auto save = [&] { turn.save(); };
+    auto rs = turn.dbSecond.openTable(QStringLiteral("Righe"));
     rs->setIndex(QStringLiteral("primaria"));
     rs->seek(QStringLiteral("="), {1, 1});
     const auto edit = [&] { rs->edit(); };
     for (const auto& kept : {std::function<void()>(save), std::function<void()>(edit)}) {
         EXPECT_EQ(errorOf(kept), errBusy);
-        EXPECT_EQ(textOf(kept).toStdString(), named.toStdString());
-        EXPECT_EQ(second.transactionDepth(), 0);
+        EXPECT_EQ(textOf(kept).toStdString(), kHolder);
+        EXPECT_EQ(turn.second.transactionDepth(), 0);
     }
-    first.commitTrans();
-    save();
+    turn.bothSaved();
     edit();
     rs->cancelUpdate();
-    EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Righe")), QList<qint64>{11});
 }
 
 // A role given the tables of one of the company's schemas, and only the
@@ -550,26 +570,10 @@ TEST_P(ServerOnly, ARoleThatMayWriteOneSchemaTakesTheTurnThere) {
                                                                  "GRANT SELECT ON ALL TABLES IN SCHEMA dogana TO %1; "
                                                                  "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tabdog TO %1")
                                                       .arg(roles[0])));
-    Workspace first, second;
-    use(first);
-    second.connectServer(conninfo() + QStringLiteral(" user=") + roles[0]);
-    first.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC-DOGANA"));
-    second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
-    auto dbFirst = first.openDatabase(tabdog);
-    auto doganaSecond = second.openDatabase(dogana);
-    auto dbSecond = second.openDatabase(tabdog);
-    second.setBusyTimeout(200);
-    first.beginTrans();
-    dbFirst.execute(QStringLiteral("UPDATE Voci SET Valore = Valore + 1"));
-    const auto save = [&] {
-        Transaction t(second);
-        dbSecond.execute(QStringLiteral("UPDATE Voci SET Valore = Valore + 10"));
-        t.commit();
-    };
-    EXPECT_EQ(textOf(save).toStdString(), "Couldn't update; currently locked by user rossi on machine PC-DOGANA");
-    first.commitTrans();
-    save();
-    EXPECT_EQ(column(dbFirst, QStringLiteral("SELECT DISTINCT Valore FROM Voci")), QList<qint64>{11});
+    TurnHeld turn;
+    holdTurn(turn, tabdog, QStringLiteral("Voci"), roles[0], dogana);
+    EXPECT_EQ(textOf([&] { turn.save(); }).toStdString(), kHolder);
+    turn.bothSaved();
 }
 
 // A login with no right on the company but the CONNECT every role has holds

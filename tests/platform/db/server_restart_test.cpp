@@ -284,6 +284,47 @@ TEST_F(ServerRestart, OldKeysHeldInAPreparedTransactionOfAnotherLoginStopNoSave)
     vk::test::runOnServer(conninfo(), QStringLiteral("ROLLBACK PREPARED 'tenuta'"));
 }
 
+// A session of the company takes the company's turn and prepares its
+// transaction, which outlives the session and a restart of the server: a
+// save waits for it and then names it, in the words it names a holder by,
+// with the statement that ends it; that statement, run as written by an
+// administrator, lets the same save go through.
+TEST_F(ServerRestart, ATurnHeldByAPreparedTransactionIsNamedWithTheStatementThatEndsIt) {
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
+    restart();
+    {
+        vk::test::BareSession company(conninfo());
+        ASSERT_TRUE(company.ok());
+        ASSERT_EQ(company.run(QStringLiteral("BEGIN; LOCK TABLE dogana.layer_locks IN SHARE UPDATE EXCLUSIVE MODE; "
+                                             "UPDATE dogana.codici SET valore = 9 WHERE codice = 'A'; "
+                                             "PREPARE TRANSACTION 'turno di prova'")),
+                  QString());
+    }
+    restart();
+    const QString role = vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT current_user"));
+    Workspace ws;
+    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
+    ws.connectServer(conninfo());
+    ws.setBusyTimeout(200);
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    const auto save = [&] {
+        Transaction t(ws);
+        db.execute(QStringLiteral("UPDATE Codici SET Valore = 5 WHERE CODICE = 'B'"));
+        t.commit();
+    };
+    const QString text = textOf(save);
+    EXPECT_EQ(text.toStdString(),
+              QStringLiteral("Couldn't update; currently locked by user %1 on machine (transazione preparata)\n"
+                             "Una transazione preparata tiene il turno della ditta, anche dopo un riavvio del server, finché "
+                             "un amministratore non la chiude eseguendo nel database della ditta ROLLBACK PREPARED 'turno di prova'")
+                  .arg(role)
+                  .toStdString());
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
+    save();
+    EXPECT_EQ(valore(db, "A"), 1);
+    EXPECT_EQ(valore(db, "B"), 5);
+}
+
 // A server that asks a user's password: a password file that other accounts
 // can read is ignored by the library, and the refusal says so (not merely
 // that no password was given); made private, the same file lets the user in.
