@@ -2314,7 +2314,7 @@ void RicontoBolle::comeIlMotore(const CercaboM& f) {
 TEST_P(RicontoBolle, TheCursorFollowsItsDeclarationWhereTheOrderInHandPutsIt) {
     std::atomic<bool>& tieni = tieniOrdini;
     std::atomic<int> ordini{0};
-    TrattieniOrdini(tieni, &ordini);
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
     bolle(1, 400);
     OrdinePrestoBolle.righe = 100;
     CercaboM f;
@@ -2351,7 +2351,7 @@ TEST_P(RicontoBolle, APageANewOrderReadsAnewLateCountsNothingAgain) {
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "there the window's turns look at the archive every second";
     std::atomic<bool>& tieni = tieniOrdini;
     std::atomic<int> ordini{0};
-    TrattieniOrdini(tieni, &ordini);
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
     CercaboM f;
     ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
     std::atomic<bool> lenta{false}, letta{false};
