@@ -127,6 +127,14 @@ private:
     int righe_;
 };
 
+// The row (from 1) where the order `ordine` puts the declaration `k`; none
+// when it holds it not.
+std::optional<int> rigaNellOrdine(const ChiaviBolle& ordine, const ChiaveBolla& k) {
+    const auto it = std::find(ordine.begin(), ordine.end(), k);
+    if (it == ordine.end()) return std::nullopt;
+    return int(it - ordine.begin()) + 1;
+}
+
 // Runs `lettura` again while it fails on the archive and the operator
 // answers Retry: true once it has read, false after Cancel.
 bool leggiConRiprova(const std::function<void()>& lettura) {
@@ -1158,6 +1166,13 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         rigaRiletta();
         guardaVersione();
     };
+    // The pages a new order reads anew are no move of the operator's: the
+    // count again they would set off for others' saves would bring the next
+    // order, and that the next count, for as long as others save while the
+    // window stands idle. The archive is looked at again at his next move.
+    a.riletta = [this, vivo] {
+        if (!vivo.expired()) rigaRiletta();
+    };
     // Told on the loop's next turn: the rows are read while the grid is
     // drawn.
     a.poi = [vivo](std::function<void()> f) {
@@ -1205,8 +1220,8 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
 }
 
 namespace {
-// How long the pages the program reads anew by itself (after a count again,
-// or for a new order) count as no move of the operator's.
+// How long the pages the program reads anew by itself after a count again
+// count as no move of the operator's.
 constexpr qint64 kRiletturaMs = 1000;
 bool appena(const QElapsedTimer& t) { return t.isValid() && t.elapsed() < kRiletturaMs; }
 }  // namespace
@@ -1236,13 +1251,10 @@ void CercaboM::guardaVersione() {
     // The turn's measure spent, or cut on the server: looked at again in a
     // moment, the window never waiting for it.
     if (!letta && !tenuto) guardaPiuTardi(50, true);
-    // The pages a new order reads anew are no move of the operator's: the
-    // count again they would set off for others' saves would bring the next
-    // order, and that the next count, for as long as others save while the
-    // window stands idle. Nor, where the mark is the server's snapshot
-    // (a company without whole counters), which any write anywhere on the
-    // server moves, are the pages a count again reads anew.
-    else if (mossa && !appena(rinnovo_) && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    // Where the mark is the server's snapshot (a company without whole
+    // counters), which any write anywhere on the server moves, the pages a
+    // count again reads anew are no move of the operator's.
+    else if (mossa && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
     else if (!letta) guardaPiuTardi(50, true);
 }
 
@@ -1277,7 +1289,6 @@ void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
         if (conto) contoPerso();
         return;
     }
-    rinnovo_.start();
     // The declaration the cursor shows, or the first shown after it, and
     // how far from the top of the screen.
     const int riga = GridRic.row(), cima = GridRic.topRow();
@@ -1287,9 +1298,7 @@ void CercaboM::ordineRinnovato(std::shared_ptr<const ChiaviBolle> chiavi) {
         if (x.letta && x.chiave != 0) sotto = {x.chiave, contate_ && contate_->first.dettaglioArticoli ? x.articolo : 0};
     }
     righe_->chiaviArrivate(chiavi);
-    int nuova = riga;
-    if (sotto.chiave != 0)
-        if (const auto it = std::find(chiavi->begin(), chiavi->end(), sotto); it != chiavi->end()) nuova = int(it - chiavi->begin()) + 1;
+    const int nuova = sotto.chiave != 0 ? rigaNellOrdine(*chiavi, sotto).value_or(riga) : riga;
     const bool sospesa = SospendiGriglia;
     SospendiGriglia = true;
     if (righe_->rowCount() > 0) GridRic.setSource(righe_);
@@ -1519,8 +1528,13 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
         if (nuove->rowCount() > 0) GridRic.setSource(nuove);
         else SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
         righe_ = std::move(nuove);
-        GridRic.setTopRow(std::clamp(cima, 1, std::max(1, GridRic.rows() - 1)));
-        riprendiRiga(riga);
+        // The cursor on the declaration counted around, or gone on to, where
+        // the order in hand puts it: rows read before that order was made,
+        // others' writes between, may have shown it on another row.
+        const ChiaveBolla sotto{ora.chiave, c.dettaglioArticoli ? ora.articolo : 0};
+        const int nuova = sotto.chiave != 0 ? rigaNellOrdine(*inMano, sotto).value_or(riga) : riga;
+        GridRic.setTopRow(std::clamp(nuova - (riga - cima), 1, std::max(1, GridRic.rows() - 1)));
+        riprendiRiga(nuova);
         if (Griglia.attiva) CmdRSeleziona.setCaption(kRicerca);
         SospendiGriglia = sospesa;
         cambioRiga();

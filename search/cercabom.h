@@ -357,7 +357,6 @@ private:
     bool scrive_ = false, daContare_ = false;  // see sospendiConteggi
     // When the last count again ended, for the pace of the next.
     QElapsedTimer fineRiconto_;
-    QElapsedTimer rinnovo_;  // the list's last new order handed over
     // Whether the article conditions find many articles, for the criteria
     // that last asked (a header click asks again of the same).
     std::optional<std::pair<CriteriBolle, bool>> molti_;

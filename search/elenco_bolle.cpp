@@ -281,6 +281,7 @@ void RigheBolle::segnaChiavi(int primo, const std::vector<RigaBolla>& righe) {
 void RigheBolle::rileggi() {
     nonLette_ = false;
     arrivate_.clear();
+    daRileggere_.clear();
     chieste_.clear();
     // An order asked and not come (its read was stopped) is asked again
     // by the next page that needs it.
@@ -417,6 +418,11 @@ void RigheBolle::avvisa(std::function<void()> avviso) {
     else avviso();
 }
 
+void RigheBolle::dettaLetta(int primo) {
+    const bool riletta = daRileggere_.erase(primo) > 0;
+    if (const auto& avviso = riletta && avvisi_.riletta ? avvisi_.riletta : avvisi_.letta) avvisa(avviso);
+}
+
 std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) {
     // The first page, read already, is not read again.
     if (primo == 0 && quanti <= int(prima_.size())) return std::vector<RigaBolla>(prima_.begin(), prima_.begin() + quanti);
@@ -478,7 +484,7 @@ std::vector<RigaBolla> RigheBolle::pagina(int primo, int quanti) {
         return std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
     }
     segnaChiavi(primo, righe);
-    if (avvisi_.letta) avvisa(avvisi_.letta);
+    dettaLetta(primo);
     return righe;
 }
 
@@ -510,13 +516,17 @@ std::map<int, int> RigheBolle::chiaviArrivate(std::shared_ptr<const ChiaviBolle>
         // the same declarations in both, which stay as they are.
         daRifare_ = false;
         std::map<int, std::vector<RigaBolla>> stesse = pagineUguali(*pagine_, *ordine_, *chiavi);
+        std::set<int> tenute;
+        for (int primo = 0; primo < int(chiavi->size()); primo += kRighePagina)
+            if (pagine_->kept(primo) && !stesse.count(primo)) tenute.insert(primo);
         ordine_ = std::move(chiavi);
         righe_ = int(ordine_->size());
         chiavi_.clear();
         prima_.clear();
         rileggi();
         arrivate_ = std::move(stesse);
-        if (avvisi_.letta) avvisa(avvisi_.letta);
+        daRileggere_ = std::move(tenute);
+        if (const auto& avviso = avvisi_.riletta ? avvisi_.riletta : avvisi_.letta) avvisa(avviso);
         return {{0, righe_}};
     }
     ordine_ = std::move(chiavi);
@@ -557,7 +567,7 @@ void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {
     if (!chieste_.erase(primo)) return;
     arrivate_[primo] = std::move(righe);
     pagine_->forget(primo);
-    if (avvisi_.letta) avvisa(avvisi_.letta);
+    dettaLetta(primo);
 }
 
 void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {

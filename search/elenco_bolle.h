@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The first rows shown at once; the rest wait for the count.
@@ -91,11 +92,15 @@ public:
     // handed back through chiaviArrivate(), after which every page is read
     // by its keys (`chiavi`); and a page read by its keys that the measure
     // still cut: it is to be read apart, and handed back through
-    // arrivata() (`aParte`).
+    // arrivata() (`aParte`). A page that a new order in place of the one
+    // that served (chiaviArrivate) reads anew, one the list held before it
+    // came, is told as `riletta` in place of `letta`: no move of the
+    // operator's had it read.
     // Each is told once the event at hand is over (through `poi`), never
     // from inside the grid's drawing that read the page.
     struct Avvisi {
         std::function<void()> letta;
+        std::function<void()> riletta;
         std::function<void(const vk::db::DbError&)> nonLetta;
         std::function<void(const LetturaPagina&)> aParte;
         std::function<void()> chiavi;
@@ -161,6 +166,8 @@ private:
     LetturaPagina lettura(int primo, int quanti) const;
     // Keeps the order keys of the first and last rows of `righe`, read from `primo` on.
     void segnaChiavi(int primo, const std::vector<RigaBolla>& righe);
+    // Tells the form of the page from `primo` read (or read anew).
+    void dettaLetta(int primo);
     CriteriBolle criteri_;
     int righe_;
     std::vector<RigaBolla> prima_;
@@ -183,6 +190,9 @@ private:
     bool senzaUltime_ = false;
     bool daRifare_ = false;
     std::map<int, std::vector<RigaBolla>> arrivate_;
+    // The pages held before a new order replaced the one that served, not
+    // read anew since, by their first place.
+    std::set<int> daRileggere_;
     bool nonLette_ = false;
     int letture_ = 0;
     std::unique_ptr<vk::ui::PageCache<std::vector<RigaBolla>>> pagine_;

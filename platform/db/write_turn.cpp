@@ -53,7 +53,15 @@ bool WriteTurns::take(const std::vector<QString>& folders, std::chrono::steady_c
     for (const QString& folder : order) {
         const int fd = fileFor(folder)->fd;
         if (fd < 0 || std::find(held_.begin(), held_.end(), fd) != held_.end()) continue;
-        if (!lockFileUntil(fd, deadline)) {
+        // In line first (a whole-file flock() of the same file, apart from
+        // its fcntl() lock): the kernel wakes the turn's waiter when the
+        // holder lets go, but a holder that asks again at once, before the
+        // waiter has run (one processor for both), would take the turn
+        // again and again; in line behind the waiter, it cannot.
+        const bool inLine = lockUntil(fd, FileLockKind::Exclusive, deadline);
+        const bool got = inLine && lockFileUntil(fd, deadline);
+        if (inLine) unlock(fd, FileLockKind::Exclusive);
+        if (!got) {
             for (int t : taken) unlock(t, FileLockKind::WholeFileWrite);
             return false;
         }

@@ -5,7 +5,10 @@
 // So every writer of this layer first takes a blocking OS lock on a file of
 // the company folder, ".vorkan-write.lock", which the kernel hands over as
 // soon as it is free, and only then asks SQLite for its write lock, which by
-// then nobody of ours holds.
+// then nobody of ours holds. A writer first gets in line (an exclusive
+// flock() of the same file, held only while it waits): the kernel wakes the
+// waiter when the turn is let go, but the one that let it go, asking again
+// at once, would often take it first; in line behind the waiter, it cannot.
 //
 // The lock is an open-file-description lock: it belongs to the open file, so
 // a second workspace of the same program waits its turn like another program,

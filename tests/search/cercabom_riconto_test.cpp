@@ -344,8 +344,18 @@ protected:
     static QString pannello(int chiave) {
         return QStringLiteral("F2=Uscita,    Bolla %1:   Invio=Modifica,  S=Stampa,  C=Cancella").arg(chiave);
     }
+    // The row under the cursor read and its declaration chosen: a read
+    // that the window's measure cut (a loaded machine) comes apart, and the
+    // row shows its declaration turns later, as the operator sees it.
+    static void attendiScelta(const CercaboM& f) {
+        attendi([&] {
+            const int k = chiave(f, f.GridRic.row());
+            return k != 0 && stato::modello.RifModello == k;
+        });
+    }
     // The cursor on `riga`, the declaration there `bolla`, chosen and named.
     static void sceltaSullaRiga(const CercaboM& f, int riga, int bolla) {
+        attendiScelta(f);
         EXPECT_EQ(f.GridRic.row(), riga);
         EXPECT_EQ(chiave(f, riga), bolla);
         EXPECT_EQ(stato::modello.RifModello, bolla);
@@ -482,13 +492,10 @@ TEST_P(RicontoBolle, TheCurrentDeclarationStaysCurrentByItsKeyWhereverItWent) {
     ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(scelta)))
         << altro->errore().toStdString();
     scorri(f, 250);
-    attendi([&] { return f.GridRic.row() != 50; });
+    attendiContate(f, [&] { return f.GridRic.row() != 50; });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
-    EXPECT_EQ(f.GridRic.row(), 400);
-    EXPECT_EQ(chiave(f, f.GridRic.row()), scelta);
+    sceltaSullaRiga(f, 400, scelta);
     EXPECT_EQ(f.GridRic.textMatrix(f.GridRic.row(), 12), "ZZZ");
-    EXPECT_EQ(stato::modello.RifModello, scelta);
-    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
     // Still in the grid: X leads back to the criteria.
     EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
 
@@ -1274,14 +1281,19 @@ TEST_P(RicontoBolleSuiFile, ACountAgainKeptIsFollowedByNoneForSeveralTimesItsRea
     QTimer salvataggi;
     salvaOgni(salvataggi, 1200);
     const int fatti = conteggi.fatti;
+    QElapsedTimer orologio;
+    orologio.start();
     // Each look a page further on, which the grid reads.
     for (int i = 1; i <= 80; ++i) {
         scorri(f, (i % 20) * 130);
         QTest::qWait(100);
     }
     salvataggi.stop();
-    // Six saves, each of which would have set off its count.
-    EXPECT_LE(conteggi.fatti - fatti, 4);
+    // A save every 1.2 s, each of which would have set off its count; a
+    // count (its read 500 ms at least) and its pause after it take
+    // (1 + kPausaConteggio) times that, however long the looks lasted on
+    // the machine at hand.
+    EXPECT_LE(conteggi.fatti - fatti, 2 + orologio.elapsed() / ((1 + kPausaConteggio) * 500)) << orologio.elapsed() << " ms";
     inoltre = nullptr;
     for (int i = 0; i < 3 && f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 3000"); ++i) {
         scorri(f, 1300 + i * 130);
@@ -1405,6 +1417,8 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
     giu(299);
     ASSERT_EQ(f.GridRic.row(), 300);
+    // C acts on a declaration shown, not on a row still being read.
+    attendiScelta(f);
     std::atomic<int> sullaFinestra{0};
     const auto gancio = aggancia([&](const QString& sql) {
         if (sql.startsWith(QLatin1String("SELECT COUNT(*)")) && QThread::currentThread() == qApp->thread()) ++sullaFinestra;
@@ -1425,9 +1439,7 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     QTest::qWait(500);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
-    EXPECT_EQ(f.GridRic.row(), 1);
-    EXPECT_EQ(chiave(f, 1), scelta);
-    EXPECT_EQ(f.StatusBar1.panelText(2), pannello(scelta));
+    sceltaSullaRiga(f, 1, scelta);
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
     f.unload();
@@ -2382,6 +2394,81 @@ void RicontoBolle::comeIlMotore(const CercaboM& f) {
     EXPECT_EQ(f.GridRic.rows() - 1, 401);
     attendi([&] { return !elenco(f).contains(0); });
     EXPECT_EQ(elenco(f), attese);
+}
+
+// Sorted by the consignee, its order asked as soon as counted and held on
+// its way while the cursor goes to row 50 and another program gives the
+// declaration there a consignee that sorts last: the order, made after that
+// write, puts it on the last row, where the rows read before it showed it
+// on row 50. Counted again, the cursor follows it there, where the order in
+// hand and the new one put it, not to the declaration that took its row.
+TEST_P(RicontoBolle, TheCursorFollowsItsDeclarationWhereTheOrderInHandPutsIt) {
+    std::atomic<bool>& tieni = tieniOrdini;
+    std::atomic<int> ordini{0};
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
+    bolle(1, 400);
+    OrdinePrestoBolle.righe = 100;
+    CercaboM f;
+    estrai(f);
+    vk::test::TastoX();
+    tieni = true;
+    clicTestata(f, kDestinatario, vbLeftButton);
+    attendiContate(f, [&] { return ordini > 0; });
+    ASSERT_FALSE(f.righe()->conChiavi());
+    const int contati = conteggi.fatti;
+    giu(49);
+    ASSERT_EQ(f.GridRic.row(), 50);
+    const int scelta = chiave(f, 50);
+    ASSERT_NE(scelta, 0);
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(scelta)))
+        << altro->errore().toStdString();
+    tieni = false;
+    ASSERT_TRUE(AttendiRiconto([&] {
+        return conteggi.fatti > contati && !f.righe()->ordineDaRifare() && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot."));
+    }));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    sceltaSullaRiga(f, 400, scelta);
+    EXPECT_EQ(f.GridRic.textMatrix(400, kDestinatario), "ZZZ");
+    f.unload();
+}
+
+// On the files, sorted by the consignee, its order in hand: another
+// program moves a declaration shown, the operator scrolls, and the list is
+// counted again; while its new order is on its way that program saves
+// again. The page the new order reads anew takes over a second (a loaded
+// machine): it is no move of the operator's, and sets off no count again
+// for that save, which would bring the next order.
+TEST_P(RicontoBolle, APageANewOrderReadsAnewLateCountsNothingAgain) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "there the window's turns look at the archive every second";
+    std::atomic<bool>& tieni = tieniOrdini;
+    std::atomic<int> ordini{0};
+    const auto ordiniTenuti = TrattieniOrdini(tieni, &ordini);
+    CercaboM f;
+    ASSERT_NO_FATAL_FAILURE(perDestinatario(f));
+    std::atomic<bool> lenta{false}, letta{false};
+    const auto gancio = aggancia([&](const QString& sql) {
+        if (!sql.contains(QLatin1String("q.BolKey IN (")) || !lenta.exchange(false)) return;
+        QThread::msleep(1100);
+        letta = true;
+    });
+    tieni = true;
+    const int fatti = ordini;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZ' WHERE BolKey = %1").arg(chiave(f, 2))))
+        << altro->errore().toStdString();
+    scorri(f, 200);
+    ASSERT_TRUE(AttendiRiconto([&] { return ordini > fatti && f.righe()->ordineDaRifare(); }));
+    const int contati = conteggi.fatti;
+    ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'ZZZZ' WHERE BolKey = %1").arg(chiave(f, 3))))
+        << altro->errore().toStdString();
+    lenta = true;
+    tieni = false;
+    attendi([&] { return letta && !f.righe()->ordineDaRifare(); });
+    ASSERT_TRUE(letta);
+    // What that read sets off, once told.
+    QTest::qWait(100);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    EXPECT_EQ(conteggi.fatti, contati);
+    f.unload();
 }
 
 // Another program saves a declaration, then the list is sorted by the MRN,

@@ -115,6 +115,51 @@ TEST_P(TransactionsOnBoth, TwoProgramsSavingTheirOwnModelsAtOnceNeverFail) {
     }
 }
 
+// Two workspaces of one program saving the same file, each its own row:
+// one saves again and again; the other, asking its turn meanwhile, has it
+// next, before the first saves again, however quickly the first asks once
+// more (a loaded processor runs it on before the one woken has run at all).
+TEST(TransactionsTurns, AWriterThatAsksAgainAtOnceComesAfterTheOneWaiting) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    struct Salvataggi {
+        explicit Salvataggi(const QString& path) : db(ws.openDatabase(path)), rs(db.openTable(QStringLiteral("Righe"))) {
+            rs->setIndex(QStringLiteral("primaria"));
+        }
+        void salva(int rif) {
+            Transaction t(ws, std::initializer_list<Database>{db});
+            rs->seek(QStringLiteral("="), {rif, 1});
+            rs->edit();
+            rs->setField(QStringLiteral("Valore"), rs->field(QStringLiteral("Valore")).toInt() + 1);
+            rs->update();
+            t.commit();
+        }
+        Workspace ws;
+        Database db;
+        std::unique_ptr<Recordset> rs;
+    };
+    std::atomic<bool> finito{false};
+    std::atomic<int> fatti{0};
+    std::thread primo([&] {
+        Salvataggi s(path);
+        for (; !finito; ++fatti) s.salva(1);
+    });
+    Salvataggi secondo(path);
+    while (fatti == 0) std::this_thread::yield();
+    // The first's saves that end while the second waits for its turn, the
+    // most of twenty asks: the one under way as the second asked, and at
+    // most the one the first began as the second's ended.
+    int durante = 0;
+    for (int volta = 0; volta < 20; ++volta) {
+        const int prima = fatti;
+        EXPECT_NO_THROW(secondo.salva(2));
+        durante = std::max(durante, fatti - prima);
+    }
+    finito = true;
+    primo.join();
+    EXPECT_LE(durante, 2);
+}
+
 TEST_F(ShortWait, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
 
     ws.beginTrans();
