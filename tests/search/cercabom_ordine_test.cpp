@@ -65,6 +65,15 @@ protected:
         std::lock_guard<std::mutex> l(guardia);
         return std::exchange(lette, {});
     }
+    // The search for `testo` in the criterion box `casella` (none when
+    // empty) listed, and counted: `righe` rows.
+    void elenca(CercaboM& f, int casella, const QString& testo, int righe);
+    // The header of `colonna` pressed: the first page must be the engine's
+    // (`attese`); the statements read until it showed.
+    QStringList primaPagina(CercaboM& f, int colonna, bool discendente, const QList<int>& attese);
+    // Ctrl+End: the cursor on the last row and the last page the engine's;
+    // the statements read since the last look until it showed.
+    QStringList ultimaPaginaConCtrlEnd(CercaboM& f, const QList<int>& attese);
 
 private:
     std::mutex guardia;
@@ -143,6 +152,38 @@ std::string scarto(const QList<int>& griglia, const QList<int>& attese) {
         .arg(griglia.value(i))
         .arg(attese.value(i))
         .toStdString();
+}
+
+void OrdineDelMotore::elenca(CercaboM& f, int casella, const QString& testo, int righe) {
+    if (!testo.isEmpty()) {
+        f.Btxt(casella).setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), testo);
+    }
+    vk::test::EstraiDaTastiera(f);
+    const QString totale = QStringLiteral("Tot. bolle= %1").arg(righe);
+    vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == totale; });
+    ASSERT_EQ(f.StatusBar1.panelText(1), totale);
+    vk::test::TastoX();
+}
+
+QStringList OrdineDelMotore::primaPagina(CercaboM& f, int colonna, bool discendente, const QList<int>& attese) {
+    const int righe = int(attese.size());
+    lettePoi();
+    premiTestata(f, colonna, discendente ? vbRightButton : vbLeftButton);
+    vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0; });
+    const QStringList sulPercorso = lettePoi();
+    EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
+    return sulPercorso;
+}
+
+QStringList OrdineDelMotore::ultimaPaginaConCtrlEnd(CercaboM& f, const QList<int>& attese) {
+    const int righe = int(attese.size());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
+    EXPECT_EQ(f.GridRic.row(), righe);
+    const int primo = ultimaPagina(righe);
+    EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
+    return lettePoi();
 }
 
 }  // namespace
@@ -281,22 +322,11 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
     for (const QString taric : {QString(), QStringLiteral("1")}) {
         const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, taric).size());
         ASSERT_GT(righe, kRighePrimaPagina);
-        if (!taric.isEmpty()) {
-            f.Btxt(20).setFocus();
-            QTest::keyClicks(QApplication::focusWidget(), taric);
-        }
-        vk::test::EstraiDaTastiera(f);
-        vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
-        ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
-        vk::test::TastoX();
+        ASSERT_NO_FATAL_FAILURE(elenca(f, 20, taric, righe));
         for (const bool discendente : {false, true}) {
             SCOPED_TRACE(QStringLiteral("codes from \"%1\"%2").arg(taric, discendente ? ", descending" : "").toStdString());
-            lettePoi();
-            premiTestata(f, kTaric, discendente ? vbRightButton : vbLeftButton);
-            vk::test::AttendiGriglia([&] {
-                return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
-            });
-            const QStringList sulPercorso = lettePoi();
+            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kTaric, discendente, taric);
+            const QStringList sulPercorso = primaPagina(f, kTaric, discendente, attese);
             EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), vk::test::PerIndiceDelTaric))
                 << sulPercorso.join("\n").toStdString();
             // Neither the list sorted whole for its first page, nor its
@@ -305,18 +335,11 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
                 EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
                 EXPECT_FALSE(q.contains(QLatin1String("NOT INDEXED")) && q.contains(QLatin1String("ORDER BY"))) << q.toStdString();
             }
-            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kTaric, discendente, taric);
-            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
 
             // Ctrl+End: the last page, the first rows of the opposite order
             // through the same index, with no order of the whole list made.
             lettePoi();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-            vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
-            EXPECT_EQ(f.GridRic.row(), righe);
-            const int primo = ultimaPagina(righe);
-            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
-            for (const QString& q : lettePoi())
+            for (const QString& q : ultimaPaginaConCtrlEnd(f, attese))
                 EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?")) ||
                              q.startsWith(QLatin1String("SELECT q.Bol33Taric8, q.BolKey FROM (")))
                     << q.toStdString();
@@ -365,14 +388,7 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
     for (const QString esportatore : {QString(), QStringLiteral("IT9")}) {
         const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, {}, esportatore).size());
         ASSERT_GT(righe, kRighePrimaPagina);
-        if (!esportatore.isEmpty()) {
-            f.Btxt(1).setFocus();
-            QTest::keyClicks(QApplication::focusWidget(), esportatore);
-        }
-        vk::test::EstraiDaTastiera(f);
-        vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
-        ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
-        vk::test::TastoX();
+        ASSERT_NO_FATAL_FAILURE(elenca(f, 1, esportatore, righe));
         for (const int colonna : {14, 15, 16})
             for (const bool discendente : {false, true}) {
                 SCOPED_TRACE(QStringLiteral("column %1%2, exporter \"%3\"")
@@ -381,24 +397,13 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
                                  .toStdString());
                 const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente, {}, esportatore);
                 ASSERT_EQ(attese.size(), righe);
-                lettePoi();
-                premiTestata(f, colonna, discendente ? vbRightButton : vbLeftButton);
-                vk::test::AttendiGriglia([&] {
-                    return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
-                });
-                EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
-                const QStringList sulPercorso = lettePoi();
+                const QStringList sulPercorso = primaPagina(f, colonna, discendente, attese);
                 EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), vk::test::PerIndiceDellEsito))
                     << sulPercorso.join("\n").toStdString();
                 // Not the list sorted whole for its first page.
                 for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
 
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-                vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
-                EXPECT_EQ(f.GridRic.row(), righe);
-                const int primo = ultimaPagina(righe);
-                EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
-                for (const QString& q : lettePoi()) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
+                for (const QString& q : ultimaPaginaConCtrlEnd(f, attese)) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
                 if (HasFailure()) break;
             }
@@ -441,36 +446,17 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByAHeadersColumnAreTheEnginesFoundThr
     for (const QString taric : {QString(), QStringLiteral("1")}) {
         const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, taric).size());
         ASSERT_GT(righe, 4 * kRighePrimaPagina);
-        if (!taric.isEmpty()) {
-            f.Btxt(20).setFocus();
-            QTest::keyClicks(QApplication::focusWidget(), taric);
-        }
-        vk::test::EstraiDaTastiera(f);
-        vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
-        ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
-        vk::test::TastoX();
+        ASSERT_NO_FATAL_FAILURE(elenca(f, 20, taric, righe));
         for (const int colonna : {kNome, kDestinatario})
         for (const bool discendente : {false, true}) {
             SCOPED_TRACE(QStringLiteral("column %1, codes from \"%2\"%3").arg(colonna).arg(taric, discendente ? ", descending" : "").toStdString());
-            lettePoi();
-            premiTestata(f, colonna, discendente ? vbRightButton : vbLeftButton);
-            vk::test::AttendiGriglia([&] {
-                return f.GridRic.rows() == righe + 1 && f.GridRic.row() == 1 && vk::test::ChiaveInGriglia(f, 1) != 0;
-            });
-            const QStringList sulPercorso = lettePoi();
+            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente, taric);
+            const QStringList sulPercorso = primaPagina(f, colonna, discendente, attese);
             if (!server()) {
                 EXPECT_TRUE(std::any_of(sulPercorso.begin(), sulPercorso.end(), perIndice)) << sulPercorso.join("\n").toStdString();
                 for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
             }
-            const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(colonna, discendente, taric);
-            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, 1, kRighePrimaPagina), attese.mid(0, kRighePrimaPagina)), "");
-
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-            vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
-            EXPECT_EQ(f.GridRic.row(), righe);
-            const int primo = ultimaPagina(righe);
-            EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "") << righe << " rows";
-            const QStringList finoAllUltima = lettePoi();
+            const QStringList finoAllUltima = ultimaPaginaConCtrlEnd(f, attese);
             if (!server())
                 EXPECT_TRUE(std::any_of(finoAllUltima.begin(), finoAllUltima.end(), perIndice)) << finoAllUltima.join("\n").toStdString();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
@@ -500,20 +486,11 @@ TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutS
     ASSERT_EQ(righe, kBolle / 3);
     CercaboM f;
     vk::test::ApriAttiva(f);
-    f.Btxt(1).setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("IT9"));
-    vk::test::EstraiDaTastiera(f);
-    vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QStringLiteral("Tot. bolle= %1").arg(righe); });
-    ASSERT_EQ(f.StatusBar1.panelText(1), QStringLiteral("Tot. bolle= %1").arg(righe));
-    vk::test::TastoX();
+    ASSERT_NO_FATAL_FAILURE(elenca(f, 1, QStringLiteral("IT9"), righe));
     premiTestata(f, kTaric, vbLeftButton);
     vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && vk::test::ChiaveInGriglia(f, 1) != 0; });
     registra();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-    vk::test::AttendiGriglia([&] { return vk::test::ChiaveInGriglia(f, righe) != 0; });
-    const int primo = ultimaPagina(righe);
-    EXPECT_EQ(scarto(vk::test::ChiaviInGriglia(f, primo + 1, righe), attese.mid(primo)), "");
-    const QStringList sulPercorso = lettePoi();
+    const QStringList sulPercorso = ultimaPaginaConCtrlEnd(f, attese);
     if (!server())
         for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
     f.unload();
