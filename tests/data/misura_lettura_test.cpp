@@ -177,7 +177,23 @@ TEST_P(MisuraDelTurnoSulServer, TheAdministratorsStatementTimeoutStaysTheSession
 // timeout as it was.
 class MisuraSulServer : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
+        ditta = std::make_unique<vk::test::CompanyFixture>(vk::test::Engine::Server);
+        suo = timeout();
+    }
     void TearDown() override { MisuraFinestra = {}; }
+    // The session's own statement_timeout, as the server shows it.
+    QString timeout() const {
+        return db().openSnapshot(QStringLiteral("SHOW statement_timeout"))->field(QStringLiteral("statement_timeout")).toString();
+    }
+    vk::db::Workspace& ws() const { return stato::archivi.WsModelli(); }
+    const vk::db::Database& db() const { return stato::archivi.DbModelli; }
+    QString processo() const { return db().openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"))->field(QStringLiteral("p")).toString(); }
+
+    std::unique_ptr<vk::test::CompanyFixture> ditta;
+    // The timeout the session had before the test.
+    QString suo;
 };
 
 // What lets a session held up go once the test is past the statement that
@@ -211,25 +227,19 @@ private:
 };
 
 TEST_F(MisuraSulServer, AReadPastItsMeasureComesBackWithinItWhateverTheServerDoes) {
-    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
-    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
-    vk::db::Workspace& ws = stato::archivi.WsModelli();
-    const vk::db::Database& db = stato::archivi.DbModelli;
-    const auto timeout = [&] { return db.openSnapshot(QStringLiteral("SHOW statement_timeout"))->field(QStringLiteral("statement_timeout")).toString(); };
-    const QString suo = timeout();
-    const auto processo = pid_t(db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"))->field(QStringLiteral("p")).toLongLong());
+    const auto processo = pid_t(this->processo().toLongLong());
     ASSERT_EQ(::kill(processo, SIGSTOP), 0);
     // The process runs again when the read is back: a read that waited for
     // it comes back only once the guard lets it go.
     Guardia guardia([processo](bool) { ::kill(processo, SIGCONT); });
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 200};
-    const bool letta = leggi(ws, db, 10);
+    const bool letta = leggi(ws(), db(), 10);
     EXPECT_FALSE(guardia.finita()) << "the read came back only once the server's process ran again";
     EXPECT_FALSE(letta);
-    ditta.sql(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE BolKey < 0"));
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET BolKey = BolKey WHERE BolKey < 0"));
     EXPECT_EQ(timeout(), suo);
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 20000};
-    EXPECT_TRUE(leggi(ws, db, 10));
+    EXPECT_TRUE(leggi(ws(), db(), 10));
     EXPECT_EQ(timeout(), suo);
 }
 
@@ -240,23 +250,17 @@ TEST_F(MisuraSulServer, AReadPastItsMeasureComesBackWithinItWhateverTheServerDoe
 // statement that would set it stands in for nothing), so that the
 // program's cancel alone can end it, and the first cancel is lost.
 TEST_F(MisuraSulServer, AReadWhoseCancelIsLostOnItsWayStillEnds) {
-    if (vk::test::serverConnInfo().isEmpty()) GTEST_SKIP() << "VORKAN_TEST_PG is not set: no server to test on";
-    vk::test::CompanyFixture ditta(vk::test::Engine::Server);
-    vk::db::Workspace& ws = stato::archivi.WsModelli();
-    const vk::db::Database& db = stato::archivi.DbModelli;
-    const auto timeout = [&] { return db.openSnapshot(QStringLiteral("SHOW statement_timeout"))->field(QStringLiteral("statement_timeout")).toString(); };
-    const QString suo = timeout();
-    const QString processo = db.openSnapshot(QStringLiteral("SELECT pg_backend_pid() AS p"))->field(QStringLiteral("p")).toString();
+    const QString processo = this->processo();
     std::atomic<int> chiesti{0};
     std::optional<vk::ProbeSlot<vk::db::Probes>::Installed> sonde;
     sonde.emplace(vk::db::probes,
                   vk::db::Probes{.timeoutStatement = [](const QByteArray& sql) { return sql.startsWith("SET") ? QByteArrayLiteral("SELECT 1") : sql; },
                                  .cancelGoes = [&] { return chiesti++ > 0; }});
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 200};
-    EXPECT_FALSE(leggi(ws, db, 3600 * 1000));
+    EXPECT_FALSE(leggi(ws(), db(), 3600 * 1000));
     // The read still running a long while after is cancelled from another
     // session, so that the test goes on to fail.
-    Guardia guardia([conninfo = ditta.conninfo(), processo](bool scaduta) {
+    Guardia guardia([conninfo = ditta->conninfo(), processo](bool scaduta) {
         if (!scaduta) return;
         PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
         PQclear(PQexec(c, QStringLiteral("SELECT pg_cancel_backend(%1)").arg(processo).toUtf8().constData()));
@@ -267,7 +271,7 @@ TEST_F(MisuraSulServer, AReadWhoseCancelIsLostOnItsWayStillEnds) {
     sonde.reset();
     EXPECT_GE(chiesti, 2);
     MisuraFinestra = {std::numeric_limits<long>::max() / 2, 20000};
-    EXPECT_TRUE(leggi(ws, db, 10));
+    EXPECT_TRUE(leggi(ws(), db(), 10));
 }
 
 // On the files each measured read judges its own wait for another
