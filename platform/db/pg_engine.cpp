@@ -426,6 +426,7 @@ changes AS (
 // Each finding with its statement, in the order they are run: the drops
 // (event triggers first, which any later statement would fire), the
 // database and the company's schemas given back, the rights to create
+// (in those and in the schemas given to the owner below)
 // and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
 // back, another role's objects the company stands on given to the owner,
 // citext given back in the catalogue.
@@ -458,7 +459,9 @@ listed AS (
   AND (a.grantor = db.datdba OR a.grantor IN (SELECT t.oid FROM trusted t))
   UNION ALL SELECT 4, 1, 0, 'create-schema', NULL, 'schema', x.name, a.grantee, NULLIF(a.grantor, x.nspowner), NULL,
     {revoke_schema}
-  FROM (SELECT d.oid, d.name, d.nspowner, d.nspacl FROM data d UNION ALL SELECT t.oid, t.name, t.nspowner, t.nspacl FROM textns t) x,
+  FROM (SELECT d.oid, d.name, d.nspowner, d.nspacl FROM data d UNION ALL SELECT t.oid, t.name, t.nspowner, t.nspacl FROM textns t
+        UNION ALL SELECT s.oid, s.name, s.nspowner, s.nspacl FROM spaces s
+        WHERE ({pg_namespace}, s.oid) IN (SELECT k.classid, k.objid FROM kept k)) x,
   LATERAL pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))) a
   WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner
   AND (a.grantee = 0 OR a.grantee NOT IN (SELECT t.oid FROM trusted t))
