@@ -1470,6 +1470,13 @@ bool PgLink::stillConnected() {
     return alive();
 }
 
+QString preparedHolderText(const QString& role, const QString& held, const QString& ending) {
+    return lockedText(role, QStringLiteral("(transazione preparata)")) +
+           QStringLiteral("\nUna transazione preparata tiene %1, anche dopo un riavvio del server, finché un amministratore "
+                          "non la chiude eseguendo nel database della ditta %2")
+               .arg(held, ending);
+}
+
 // Who holds the company's turn, from the role and the session's name that
 // the turn's statement gives when it is not had (Connection::serverTurnSql):
 // the user and computer of a session of the program (its name "vorkan",
@@ -1477,10 +1484,7 @@ bool PgLink::stillConnected() {
 // gave itself; a prepared transaction by its role, with the statement
 // that ends it (`ending`).
 static QString turnHolderText(const QString& holder, const QString& ending) {
-    if (!ending.isEmpty())
-        return lockedText(holder, QStringLiteral("(transazione preparata)")) +
-               QStringLiteral("\nUna transazione preparata tiene il turno della ditta, anche dopo un riavvio del server, finché un "
-                              "amministratore non la chiude eseguendo nel database della ditta %1").arg(ending);
+    if (!ending.isEmpty()) return preparedHolderText(holder, QStringLiteral("il turno della ditta"), ending);
     const QString role = holder.section(QLatin1Char('\n'), 0, 0), name = holder.section(QLatin1Char('\n'), 1);
     static const QRegularExpression ours(QStringLiteral("^vorkan [0-9a-f]{16} (.*)@([^@]*)$"));
     if (const auto m = ours.match(name); m.hasMatch()) return lockedText(m.captured(1), m.captured(2));
