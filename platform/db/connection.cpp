@@ -1752,12 +1752,32 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
         }
         if (own) pg_->run(QStringLiteral("COMMIT"));
         if (seen) seen->unchanged = unchanged;
-    } catch (const DbError&) {
-        if (own) endServerStatementTransaction();
+    } catch (const DbError& e) {
+        if (!own) throw;
+        endServerStatementTransaction();
+        if (e.number() == errBusy) throwIfPreparedHolds(key.schema);
         throw;
     }
     held_.insert(key);
     return true;
+}
+
+// A lock row not had within the wait, once its transaction has ended: a
+// prepared transaction that has written the schema's lock rows, which no
+// session's name tells, is named with the statement that ends it.
+void Connection::throwIfPreparedHolds(const QString& schema) {
+    const QString holder =
+        pg_->scalar(QStringLiteral("SELECT p.owner::text || E'\\n' || pg_catalog.format('ROLLBACK PREPARED %L', p.gid) "
+                                   "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_locks x ON x.virtualtransaction = "
+                                   "k.virtualtransaction AND x.locktype = 'transactionid' JOIN pg_catalog.pg_prepared_xacts p "
+                                   "ON p.transaction = x.transactionid WHERE k.pid IS NULL AND k.locktype = 'relation' "
+                                   "AND k.granted AND k.mode = 'RowExclusiveLock' AND k.relation = $1::pg_catalog.regclass "
+                                   "ORDER BY p.prepared LIMIT 1"),
+                    {quoteId(schema) + QLatin1Char('.') + kLockTable})
+            .toString();
+    if (holder.isEmpty()) return;
+    throw DbError(errBusy, preparedHolderText(holder.section(QLatin1Char('\n'), 0, 0), QStringLiteral("un record della ditta"),
+                                              holder.section(QLatin1Char('\n'), 1)));
 }
 
 void Connection::endServerStatementTransaction() {

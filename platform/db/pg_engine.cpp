@@ -249,7 +249,10 @@ trusted AS (SELECT r.oid FROM pg_catalog.pg_roles r, o
 // tables that the program did not make, and another role's extensions that
 // the company stands on, with their schemas (kUsedSql): server-installed
 // code, given to the owner in the catalogue, where all else of another
-// role's is dropped.
+// role's is dropped. Another role's schema that holds something of the
+// owner's, a member's or a superuser's (`homes`, with one such object) is
+// given to the owner too, once the rest of it is dropped: a schema is a
+// name space and runs nothing, and dropping it would take what is in it.
 const char* const kHeldSql = R"SQL(
 own AS (SELECT {pg_class} AS classid, t.oid AS objid, t.relowner AS holder FROM company t
         UNION ALL SELECT {pg_class}, q.oid, NULL FROM pg_catalog.pg_depend k
@@ -279,7 +282,14 @@ kept AS (SELECT DISTINCT u.classid, u.objid FROM used u JOIN held h ON h.classid
          WHERE (u.classid = {pg_extension} AND u.objid NOT IN (SELECT c.oid FROM citext c))
          OR (u.classid = {pg_namespace} AND u.objid IN (SELECT e.extnamespace FROM pg_catalog.pg_extension e JOIN used x
                ON x.classid = {pg_extension} AND x.objid = e.oid)
-             AND u.objid NOT IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))),
+             AND u.objid NOT IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x))
+         UNION SELECT m.classid, m.objid FROM homes m),
+homes AS (SELECT h.classid, h.objid, w.classid AS vcls, w.objid AS vobj FROM held h
+          CROSS JOIN LATERAL (SELECT k.classid, k.objid FROM pg_catalog.pg_depend k
+            WHERE k.refclassid = {pg_namespace} AND k.refobjid = h.objid AND k.deptype = 'n'
+            AND (k.classid, k.objid) NOT IN (SELECT e.classid, e.objid FROM held e)
+            ORDER BY k.classid <> {pg_class}, k.objid LIMIT 1) w
+          WHERE h.classid = {pg_namespace} AND h.objid NOT IN (SELECT d.oid FROM data d UNION ALL SELECT x.oid FROM textns x)),
 )SQL";
 
 // What the company stands on: its tables, and the tables, views and types
@@ -416,6 +426,7 @@ changes AS (
 // Each finding with its statement, in the order they are run: the drops
 // (event triggers first, which any later statement would fire), the
 // database and the company's schemas given back, the rights to create
+// (in those and in the schemas given to the owner below)
 // and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
 // back, another role's objects the company stands on given to the owner,
 // citext given back in the catalogue.
@@ -448,7 +459,9 @@ listed AS (
   AND (a.grantor = db.datdba OR a.grantor IN (SELECT t.oid FROM trusted t))
   UNION ALL SELECT 4, 1, 0, 'create-schema', NULL, 'schema', x.name, a.grantee, NULLIF(a.grantor, x.nspowner), NULL,
     {revoke_schema}
-  FROM (SELECT d.oid, d.name, d.nspowner, d.nspacl FROM data d UNION ALL SELECT t.oid, t.name, t.nspowner, t.nspacl FROM textns t) x,
+  FROM (SELECT d.oid, d.name, d.nspowner, d.nspacl FROM data d UNION ALL SELECT t.oid, t.name, t.nspowner, t.nspacl FROM textns t
+        UNION ALL SELECT s.oid, s.name, s.nspowner, s.nspacl FROM spaces s
+        WHERE ({pg_namespace}, s.oid) IN (SELECT k.classid, k.objid FROM kept k)) x,
   LATERAL pg_catalog.aclexplode(COALESCE(x.nspacl, pg_catalog.acldefault('n', x.nspowner))) a
   WHERE a.privilege_type = 'CREATE' AND a.grantee <> x.nspowner
   AND (a.grantee = 0 OR a.grantee NOT IN (SELECT t.oid FROM trusted t))
@@ -474,7 +487,9 @@ listed AS (
          ELSE pg_catalog.format('ALTER %s %s OWNER TO %I', {kind}, i.identity, o.name) END
   FROM kept k JOIN held h ON h.classid = k.classid AND h.objid = k.objid, o,
   LATERAL pg_catalog.pg_identify_object(k.classid, k.objid, 0) i,
-  LATERAL (SELECT w.type, w.identity FROM used u, LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
+  LATERAL (SELECT w.type, w.identity
+           FROM (SELECT u.classid, u.objid, u.vcls, u.vobj FROM used u UNION ALL SELECT m.* FROM homes m) u,
+                LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
            WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
   FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)),
@@ -1455,6 +1470,13 @@ bool PgLink::stillConnected() {
     return alive();
 }
 
+QString preparedHolderText(const QString& role, const QString& held, const QString& ending) {
+    return lockedText(role, QStringLiteral("(transazione preparata)")) +
+           QStringLiteral("\nUna transazione preparata tiene %1, anche dopo un riavvio del server, finché un amministratore "
+                          "non la chiude eseguendo nel database della ditta %2")
+               .arg(held, ending);
+}
+
 // Who holds the company's turn, from the role and the session's name that
 // the turn's statement gives when it is not had (Connection::serverTurnSql):
 // the user and computer of a session of the program (its name "vorkan",
@@ -1462,10 +1484,7 @@ bool PgLink::stillConnected() {
 // gave itself; a prepared transaction by its role, with the statement
 // that ends it (`ending`).
 static QString turnHolderText(const QString& holder, const QString& ending) {
-    if (!ending.isEmpty())
-        return lockedText(holder, QStringLiteral("(transazione preparata)")) +
-               QStringLiteral("\nUna transazione preparata tiene il turno della ditta, anche dopo un riavvio del server, finché un "
-                              "amministratore non la chiude eseguendo nel database della ditta %1").arg(ending);
+    if (!ending.isEmpty()) return preparedHolderText(holder, QStringLiteral("il turno della ditta"), ending);
     const QString role = holder.section(QLatin1Char('\n'), 0, 0), name = holder.section(QLatin1Char('\n'), 1);
     static const QRegularExpression ours(QStringLiteral("^vorkan [0-9a-f]{16} (.*)@([^@]*)$"));
     if (const auto m = ours.match(name); m.hasMatch()) return lockedText(m.captured(1), m.captured(2));

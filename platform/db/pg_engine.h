@@ -149,6 +149,12 @@ struct CompanyCheck {
 // all is held as it should be.
 QString untrustedHoldingSql(const CompanyCheck& company);
 
+// Who holds what the company keeps (`held`: its turn, a record) in a
+// prepared transaction, which keeps it past its session's end and the
+// server's restarts: the transaction's role, with the statement that ends
+// it (`ending`).
+QString preparedHolderText(const QString& role, const QString& held, const QString& ending);
+
 class PgLink {
 public:
     // Connects (throws DbError: unreachable, login refused, database

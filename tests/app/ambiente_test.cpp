@@ -1187,12 +1187,15 @@ const char* const kForma =
 // with a default and a view over that role's function, all in a schema of
 // that role's that holds a table of its own too, with a default and a
 // check over its function; a column over the type of that role's
-// extension there. The owner's start-up refuses each once, naming all of
+// extension there; a table of the owner's, with rows, in a schema of
+// that role's where it let every role create. The owner's start-up refuses each once, naming all of
 // it: its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
 // where another role held it), nothing in the database of another role's
 // but what is dropped by name (an extension the company stands on is
-// given to the owner, with its schema), every table with the rows,
+// given to the owner, with its schema, and so is a schema that holds
+// something of the owner's, once emptied of the rest, and no other role
+// may create anywhere in it), every table with the rows,
 // columns, defaults, checks and indexes it had, but for what stood on what
 // was dropped (a default, a check or an index taken away, a column turned
 // into text or its domain's base type with the same values), the spy and
@@ -1363,6 +1366,19 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          true,
          {},
          QStringLiteral("SELECT string_agg(extra::text, ',' ORDER BY 1) FROM completo.clienti")},
+        {"a table of the owner's, with rows, in another role's schema",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; GRANT CREATE ON SCHEMA x TO PUBLIC")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
+          {titolare, QStringLiteral("CREATE TABLE x.appunti (n text); INSERT INTO x.appunti VALUES ('uno'), ('due')")}},
+         {QStringLiteral("lo schema x appartiene all'utente %1, ma la tabella x.appunti della ditta ne dipende: da dare al "
+                         "proprietario")
+              .arg(intruso),
+          QStringLiteral("nello schema x può creare oggetti ogni utente del server: diritto da togliere"),
+          QStringLiteral("(DROP TABLE x.suo; DROP FUNCTION x.altro(); REVOKE CREATE ON SCHEMA x FROM PUBLIC; "
+                         "ALTER SCHEMA x OWNER TO %1, eseguite")
+              .arg(titolare)},
+         true},
     };
     int n = 0;
     for (const auto& c : casi) {
@@ -1427,6 +1443,12 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                       .arg(superutente, titolare, c.restaX ? QStringLiteral(",x:") + titolare : QString())
                       .toStdString());
         EXPECT_EQ(fuori.chi(), fuoriPrima);
+        // Nor may another role create anywhere in the database once it opens.
+        EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT string_agg(nspname, ',') FROM pg_namespace WHERE "
+                                                      "has_schema_privilege('%1', oid, 'CREATE') "
+                                                      "OR has_schema_privilege('%2', oid, 'CREATE')")
+                                           .arg(intruso, secondo)),
+                  QString());
     }
 }
 

@@ -325,6 +325,43 @@ TEST_F(ServerRestart, ATurnHeldByAPreparedTransactionIsNamedWithTheStatementThat
     EXPECT_EQ(valore(db, "B"), 5);
 }
 
+// A session of the company writes the lock row of a record and prepares
+// its transaction, which outlives the session and a restart of the server:
+// an edit of that record waits for it and then names it, with the
+// statement that ends it; that statement, run as written by an
+// administrator, lets the same edit go through.
+TEST_F(ServerRestart, ARecordHeldByAPreparedTransactionIsNamedWithTheStatementThatEndsIt) {
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
+    restart();
+    {
+        vk::test::BareSession company(conninfo());
+        ASSERT_TRUE(company.ok());
+        ASSERT_EQ(company.run(QStringLiteral("BEGIN; INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, "
+                                             "pid, started, taken_at) SELECT 'codici', rowid, 'verdi', 'PC3', 1, 1, 0 "
+                                             "FROM dogana.codici WHERE codice = 'A'; PREPARE TRANSACTION 'riga di prova'")),
+                  QString());
+    }
+    restart();
+    const QString role = vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT current_user"));
+    Workspace ws;
+    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
+    ws.connectServer(conninfo());
+    ws.setBusyTimeout(200);
+    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    const QString text = textOf([&] { inEdit(db, "A")->cancelUpdate(); });
+    EXPECT_EQ(text.toStdString(),
+              QStringLiteral("Couldn't update; currently locked by user %1 on machine (transazione preparata)\n"
+                             "Una transazione preparata tiene un record della ditta, anche dopo un riavvio del server, finché "
+                             "un amministratore non la chiude eseguendo nel database della ditta ROLLBACK PREPARED 'riga di prova'")
+                  .arg(role)
+                  .toStdString());
+    ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
+    auto held = inEdit(db, "A");
+    held->setField(QStringLiteral("Valore"), 7);
+    held->update();
+    EXPECT_EQ(valore(db, "A"), 7);
+}
+
 // A server that asks a user's password: a password file that other accounts
 // can read is ignored by the library, and the refusal says so (not merely
 // that no password was given); made private, the same file lets the user in.
