@@ -328,11 +328,21 @@ bool ConteggioAPassi::passo() {
     if (s.fatto) return true;
     QElapsedTimer orologio;
     orologio.start();
-    if (!s.fette) s.inizia();
-    // Its slices all read, the last look at the mark (cut once, made again).
-    else if (s.fette->finite()) s.finisci();
-    else s.fetta();
-    s.durataNs += orologio.nsecsElapsed();
-    s.e.durataMs = s.durataNs / 1000000;
+    // A read cut by its measure cost its time as well, and is made again:
+    // counted, so that the pace learnt from the count follows what it cost.
+    const auto letto = [&] {
+        s.durataNs += orologio.nsecsElapsed();
+        s.e.durataMs = s.durataNs / 1000000;
+    };
+    try {
+        if (!s.fette) s.inizia();
+        // Its slices all read, the last look at the mark (cut once, made again).
+        else if (s.fette->finite()) s.finisci();
+        else s.fetta();
+    } catch (...) {
+        letto();
+        throw;
+    }
+    letto();
     return s.fatto;
 }

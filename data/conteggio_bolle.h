@@ -84,7 +84,8 @@ struct ContoBolle {
     bool esatto = true;
     // Given up (lasciaSeMossa) because the archive moved: no total.
     bool lasciato = false;
-    // How long the count read, its wait left out, in milliseconds.
+    // How long the count read, its reads cut by their measure included and
+    // its wait and rests left out, in milliseconds.
     qint64 durataMs = 0;
     // How many rows of the list come before the row asked for; -1 when
     // none was asked for, or the count was given up.

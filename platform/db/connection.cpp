@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -235,6 +236,7 @@ int Connection::onBusy(int count) {
         cutByDeadline(now);
         return 0;
     }
+    if (count == 0 && waitInLineToRead(now)) return 1;
     // Slept in short steps when a stop may come: the stop ends the wait
     // within a few milliseconds rather than after it.
     const double ms = std::min<double>(delay, waitLeftMs_);
@@ -246,6 +248,25 @@ int Connection::onBusy(int count) {
     }
     waitLeftMs_ -= ms;
     return 1;
+}
+
+// A plain read outside a transaction (an opening's among them) waits for the
+// write turn in line with our writers, so that one who saves again and
+// again cannot keep it out past the busy timeout; it then tries at once,
+// the turn held meanwhile. A read apart, which a stop or its measure may
+// end, keeps to SQLite's wait. True when the read is to be tried again.
+bool Connection::waitInLineToRead(std::chrono::steady_clock::time_point now) {
+    if (depth_ > 0 || aloneWrite_ || waitStop_ || waitDeadline_ || turns_->holding()) return false;
+    std::vector<QString> readFolders = folders();
+    if (!openingFolder_.isEmpty()) readFolders.push_back(openingFolder_);
+    if (!turns_->take(readFolders, now + std::chrono::microseconds(qint64(waitLeftMs_ * 1000)))) {
+        waitLeftMs_ = 0;
+        return false;
+    }
+    waitLeftMs_ -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count();
+    if (!turns_->holding()) return false;
+    holdTurnForRead(*turns_);
+    return true;
 }
 
 Connection::~Connection() { closeAll(); }
@@ -407,6 +428,9 @@ QString Connection::attach(const QString& rawPath) {
     Attached a;
     a.path = path;
     a.folder = QFileInfo(path).absolutePath();
+    // Its first reads wait their turn as any other read does.
+    openingFolder_ = a.folder;
+    const auto opened = qScopeGuard([this] { openingFolder_.clear(); });
     a.handles = 1;
     if (!db_) {
         open(path);

@@ -389,6 +389,7 @@ private:
     std::vector<QString> folders() const;
     void noteFailure(int rc);
     int onBusy(int count);
+    bool waitInLineToRead(std::chrono::steady_clock::time_point now);
     // A wait that reached the deadline: true when it is the measure's cut,
     // false when the run of cut reads has held past the busy timeout.
     bool cutByDeadline(std::chrono::steady_clock::time_point now);
@@ -415,6 +416,7 @@ private:
     std::set<LockKey> pendingUnlocks_; // the server's lock rows to delete once the transaction ends
     std::optional<DbError> batchError_; // the first failure inside a LockBatch's transaction on the server
     std::vector<Attached> files_;
+    QString openingFolder_;          // the folder of the file being attached
     int nextAlias_ = 2;
     int depth_ = 0;
     int readScopes_ = 0;             // read scopes standing, nested ones included

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/pg_engine.h"
+#include "platform/db/write_turn.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -160,6 +161,7 @@ Statement::Statement(sqlite3* db, const QString& sql, bool persistent) : db_(db)
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()),
                                       persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
+    endReadTurn();
     if (rc != SQLITE_OK) {
         DbError e = sqliteError(db, rc);
         sqlite3_finalize(stmt_);
@@ -370,6 +372,7 @@ bool Statement::step() {
         started_ = true;
     }
     const int rc = sqlite3_step(stmt_);
+    endReadTurn();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     DbError e = sqliteError(db_, rc);

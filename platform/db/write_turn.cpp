@@ -15,7 +15,17 @@ namespace {
 
 const char* const kTurnFile = ".vorkan-write.lock";
 
+thread_local WriteTurns* readTurn = nullptr;
+
 }  // namespace
+
+void holdTurnForRead(WriteTurns& turns) { readTurn = &turns; }
+
+void endReadTurn() {
+    if (!readTurn) return;
+    readTurn->release();
+    readTurn = nullptr;
+}
 
 bool lockFileUntil(int fd, std::chrono::steady_clock::time_point deadline) {
     return lockUntil(fd, FileLockKind::WholeFileWrite, deadline);

@@ -59,6 +59,15 @@ private:
     std::vector<int> held_;  // descriptors locked now
 };
 
+// A read outside a transaction that meets a writer's lock may wait in line
+// for the turn like a writer, where SQLite's own wait, a poll, could be kept
+// out for good by a program that saves again and again: the turn it gets is
+// held while SQLite tries the read again (no writer of ours can then hold
+// the file), and let go as soon as the statement's step, or its
+// preparation, returns on this thread.
+void holdTurnForRead(WriteTurns& turns);
+void endReadTurn();
+
 // Waits for an open-file-description write lock on the whole file until the
 // deadline, blocking in the kernel (no polling). False when the deadline
 // passed or the file cannot be locked at all.

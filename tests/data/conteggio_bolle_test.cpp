@@ -673,6 +673,40 @@ TEST(ConteggioBolleFile, ASliceReadApartLetsTheFileGoOnceItsMeasureIsUpWhileItsT
     ws.closeAll();
 }
 
+// A count read apart whose thread is kept from the processor past its
+// measure in its first read (here a pause as the read begins): that read is
+// cut and made again, and the time it took is part of what the count tells
+// it read, from which the pace of the counts after it is learnt.
+TEST(ConteggioBolleFile, ACountTellsTheTimeOfItsReadsCutByTheirMeasure) {
+    vk::test::CompanyFixture ditta(vk::test::Engine::Files);
+    bolle(ditta, 2000);
+    MisuraFetteBolle = {.ms = 20, .prima = 4096, .minima = 16, .tenutaMs = 100};
+    vk::db::Workspace ws;
+    vk::db::Database db = ws.openDatabase(ditta.doganaPath());
+    auto fermo = std::make_shared<vk::StopSignal>();
+    auto interruzione = std::make_unique<vk::db::Interruption>(ws.connection(), fermo);
+    struct Letture {
+        int pausaMs = 300;
+        int conteggi = 0;
+    } letture;
+    sqlite3_trace_v2(ws.connection().db(), SQLITE_TRACE_STMT, [](unsigned, void* self, void* stmt, void*) {
+        auto* l = static_cast<Letture*>(self);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || l->conteggi++ > 0) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(l->pausaMs));
+        return 0;
+    }, &letture);
+    const ContoBolle conto = ContaElencoBolle(db, CriteriBolle{}, {}, fermo.get());
+    sqlite3_trace_v2(ws.connection().db(), 0, nullptr, nullptr);
+    MisuraFetteBolle = {};
+    EXPECT_EQ(conto.n.bolle, 2000);
+    EXPECT_GE(letture.conteggi, 2);
+    EXPECT_GE(conto.durataMs, letture.pausaMs);
+    interruzione.reset();
+    db.close();
+    ws.closeAll();
+}
+
 // A count read apart at the program's own priority, on the one processor
 // it shares with a thread that wants the processor all along (the window's,
 // busy): its pace leaves that thread the most of it. Unpaced, the two

@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/workspace.h"
+#include "platform/db/write_turn.h"
 #include "tests/support/db_errors.h"
 #include "tests/support/engines.h"
 #include "tests/support/temp_folder.h"
@@ -158,6 +159,49 @@ TEST(TransactionsTurns, AWriterThatAsksAgainAtOnceComesAfterTheOneWaiting) {
     finito = true;
     primo.join();
     EXPECT_LE(durante, 2);
+}
+
+// Another program takes the write turn as ours do and saves again the
+// moment it has saved, each save holding the file whole a while: a program
+// opening the file meanwhile, and reading it, gets in between two of its
+// saves, however few moments the file is free.
+TEST(TransactionsTurns, AProgramOpensAFileAnotherSavesWithoutPause) {
+    TempFolder dir;
+    const QString path = makeDatabase(dir.file("dogana.mdb"), kRighe);
+    std::atomic<bool> fine{false};
+    std::atomic<int> salvataggi{0};
+    std::thread altro([&] {
+        OtherProgram p(path);
+        sqlite3_busy_timeout(p.db, 10000);
+        WriteTurns turno;
+        const std::vector<QString> cartella{QFileInfo(path).absolutePath()};
+        while (!fine) {
+            if (!turno.take(cartella, std::chrono::steady_clock::now() + std::chrono::seconds(10))) continue;
+            p.run("BEGIN EXCLUSIVE");
+            p.run("UPDATE Righe SET Valore = Valore + 1 WHERE Rif = 2");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            p.run("COMMIT");
+            turno.release();
+            ++salvataggi;
+        }
+    });
+    while (salvataggi == 0) std::this_thread::yield();
+    for (int volta = 0; volta < 3; ++volta) {
+        SCOPED_TRACE(volta);
+        try {
+            Workspace ws;
+            ws.setBusyTimeout(1000);
+            Database db = ws.openDatabase(path);
+            auto rs = db.openTable(QStringLiteral("Righe"));
+            rs->setIndex(QStringLiteral("primaria"));
+            rs->seek(QStringLiteral("="), {1, 2});
+            EXPECT_FALSE(rs->noMatch());
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    }
+    fine = true;
+    altro.join();
 }
 
 TEST_F(ShortWait, AFailedCommitRollsBackAndLeavesNoTransactionOpen) {
