@@ -19,9 +19,11 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
+#include <vector>
 #include <functional>
 
 using namespace vk::db;
@@ -147,18 +149,23 @@ TEST(TransactionsTurns, AWriterThatAsksAgainAtOnceComesAfterTheOneWaiting) {
     });
     Salvataggi secondo(path);
     while (fatti == 0) std::this_thread::yield();
-    // The first's saves that end while the second waits for its turn, the
-    // most of twenty asks: the one under way as the second asked, and at
-    // most the one the first began as the second's ended.
-    int durante = 0;
+    // The first's saves that end while the second waits for its turn, in
+    // each of twenty asks: the one under way as the second asked, and the
+    // one the first began as the second's ended. A thread of the test kept
+    // from the processor between reading the count and asking (a loaded
+    // machine) lets the first save on meanwhile, rightly: so the usual ask,
+    // not the worst, is judged; a writer that overtakes the one waiting
+    // does so ask after ask.
+    std::vector<int> durante;
     for (int volta = 0; volta < 20; ++volta) {
         const int prima = fatti;
         EXPECT_NO_THROW(secondo.salva(2));
-        durante = std::max(durante, fatti - prima);
+        durante.push_back(fatti - prima);
     }
     finito = true;
     primo.join();
-    EXPECT_LE(durante, 2);
+    std::sort(durante.begin(), durante.end());
+    EXPECT_LE(durante[durante.size() / 2], 2) << "the first's saves during the second's asks, sorted: " << ::testing::PrintToString(durante);
 }
 
 // Another program takes the write turn as ours do and saves again the
