@@ -60,6 +60,26 @@ protected:
         auto rs = db.openSnapshot(QStringLiteral("SELECT Valore FROM Codici WHERE CODICE = ?"), {QString::fromLatin1(codice)});
         return rs->eof() ? -1 : rs->field(QStringLiteral("Valore")).toLongLong();
     }
+    // A session of the company runs `sql` (ending in PREPARE TRANSACTION),
+    // then the server restarts: the prepared transaction outlives both.
+    void preparedAcrossARestart(const QString& sql) {
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
+        restart();
+        {
+            vk::test::BareSession company(conninfo());
+            ASSERT_TRUE(company.ok());
+            ASSERT_EQ(company.run(sql), QString());
+        }
+        restart();
+    }
+    // What an operator is told of a prepared transaction `gid` that holds
+    // `what` ("il turno", "un record"), held by the company's role.
+    QString preparedHolder(const char* what, const char* gid) const {
+        return QStringLiteral("Couldn't update; currently locked by user %1 on machine (transazione preparata)\n"
+                              "Una transazione preparata tiene %2 della ditta, anche dopo un riavvio del server, finché "
+                              "un amministratore non la chiude eseguendo nel database della ditta ROLLBACK PREPARED '%3'")
+            .arg(vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT current_user")), QLatin1String(what), QLatin1String(gid));
+    }
     vk::test::OwnCluster cluster;
 };
 
@@ -290,18 +310,9 @@ TEST_F(ServerRestart, OldKeysHeldInAPreparedTransactionOfAnotherLoginStopNoSave)
 // with the statement that ends it; that statement, run as written by an
 // administrator, lets the same save go through.
 TEST_F(ServerRestart, ATurnHeldByAPreparedTransactionIsNamedWithTheStatementThatEndsIt) {
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
-    restart();
-    {
-        vk::test::BareSession company(conninfo());
-        ASSERT_TRUE(company.ok());
-        ASSERT_EQ(company.run(QStringLiteral("BEGIN; LOCK TABLE dogana.layer_locks IN SHARE UPDATE EXCLUSIVE MODE; "
-                                             "UPDATE dogana.codici SET valore = 9 WHERE codice = 'A'; "
-                                             "PREPARE TRANSACTION 'turno di prova'")),
-                  QString());
-    }
-    restart();
-    const QString role = vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT current_user"));
+    ASSERT_NO_FATAL_FAILURE(preparedAcrossARestart(QStringLiteral("BEGIN; LOCK TABLE dogana.layer_locks IN SHARE UPDATE EXCLUSIVE MODE; "
+                                                                  "UPDATE dogana.codici SET valore = 9 WHERE codice = 'A'; "
+                                                                  "PREPARE TRANSACTION 'turno di prova'")));
     Workspace ws;
     ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
     ws.connectServer(conninfo());
@@ -313,12 +324,7 @@ TEST_F(ServerRestart, ATurnHeldByAPreparedTransactionIsNamedWithTheStatementThat
         t.commit();
     };
     const QString text = textOf(save);
-    EXPECT_EQ(text.toStdString(),
-              QStringLiteral("Couldn't update; currently locked by user %1 on machine (transazione preparata)\n"
-                             "Una transazione preparata tiene il turno della ditta, anche dopo un riavvio del server, finché "
-                             "un amministratore non la chiude eseguendo nel database della ditta ROLLBACK PREPARED 'turno di prova'")
-                  .arg(role)
-                  .toStdString());
+    EXPECT_EQ(text.toStdString(), preparedHolder("il turno", "turno di prova").toStdString());
     ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
     save();
     EXPECT_EQ(valore(db, "A"), 1);
@@ -331,30 +337,17 @@ TEST_F(ServerRestart, ATurnHeldByAPreparedTransactionIsNamedWithTheStatementThat
 // statement that ends it; that statement, run as written by an
 // administrator, lets the same edit go through.
 TEST_F(ServerRestart, ARecordHeldByAPreparedTransactionIsNamedWithTheStatementThatEndsIt) {
-    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
-    restart();
-    {
-        vk::test::BareSession company(conninfo());
-        ASSERT_TRUE(company.ok());
-        ASSERT_EQ(company.run(QStringLiteral("BEGIN; INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, "
-                                             "pid, started, taken_at) SELECT 'codici', rowid, 'verdi', 'PC3', 1, 1, 0 "
-                                             "FROM dogana.codici WHERE codice = 'A'; PREPARE TRANSACTION 'riga di prova'")),
-                  QString());
-    }
-    restart();
-    const QString role = vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT current_user"));
+    ASSERT_NO_FATAL_FAILURE(preparedAcrossARestart(
+        QStringLiteral("BEGIN; INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, "
+                       "pid, started, taken_at) SELECT 'codici', rowid, 'verdi', 'PC3', 1, 1, 0 "
+                       "FROM dogana.codici WHERE codice = 'A'; PREPARE TRANSACTION 'riga di prova'")));
     Workspace ws;
     ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
     ws.connectServer(conninfo());
     ws.setBusyTimeout(200);
     auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
     const QString text = textOf([&] { inEdit(db, "A")->cancelUpdate(); });
-    EXPECT_EQ(text.toStdString(),
-              QStringLiteral("Couldn't update; currently locked by user %1 on machine (transazione preparata)\n"
-                             "Una transazione preparata tiene un record della ditta, anche dopo un riavvio del server, finché "
-                             "un amministratore non la chiude eseguendo nel database della ditta ROLLBACK PREPARED 'riga di prova'")
-                  .arg(role)
-                  .toStdString());
+    EXPECT_EQ(text.toStdString(), preparedHolder("un record", "riga di prova").toStdString());
     ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
     auto held = inEdit(db, "A");
     held->setField(QStringLiteral("Valore"), 7);
