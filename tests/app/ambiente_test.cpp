@@ -707,6 +707,10 @@ namespace {
 
 // The first value of a statement run on `conninfo` (empty when it failed).
 QString leggi(const QString& conninfo, const QString& sql) { return vk::test::firstValueOnServer(conninfo, sql); }
+// The holder of the database `conninfo` names: the administrator who made it.
+QString padroneDatabase(const QString& conninfo) {
+    return leggi(conninfo, QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"));
+}
 
 // Who holds what a company's sessions trust, and who may create where:
 // every schema with its owner and rights, and citext with its owner and
@@ -1052,8 +1056,7 @@ TEST_F(AmbienteServer, TheAdviceRunRoundAfterRoundGivesTheOwnerItsCompanyAndMove
     const DatabasesFuori fuori({titolare, intruso, altro});
     ASSERT_TRUE(fuori.ok());
     const QString fuoriPrima = fuori.chi();
-    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
-                                                                        "WHERE datname = current_database()"));
+    const QString superutente = padroneDatabase(server.conninfo());
     const QString riprendi = QStringLiteral(
         "CREATE FUNCTION dogana.riprendi() RETURNS void LANGUAGE plpgsql SECURITY DEFINER AS "
         "$$BEGIN EXECUTE pg_catalog.format('GRANT CREATE ON SCHEMA dogana TO %I', session_user); END$$");
@@ -1210,8 +1213,7 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
     const DatabasesFuori fuori({titolare, intruso});
     ASSERT_TRUE(fuori.ok());
     const QString fuoriPrima = fuori.chi();
-    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
-                                                                        "WHERE datname = current_database()"));
+    const QString superutente = padroneDatabase(server.conninfo());
     // The spy records who runs it, in a table of the administrator's that
     // every role may write.
     const QString spia = QStringLiteral(
@@ -1469,8 +1471,7 @@ TEST_F(AmbienteServer, AMakingOverWhatAGroupTheOwnerIsInHoldsIsRefusedAndItsStat
     const QString fuoriPrima = fuori.chi();
     vk::test::ServerDatabase db;
     ASSERT_TRUE(db.ok()) << db.error().toStdString();
-    const QString superutente = leggi(db.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
-                                                                    "WHERE datname = current_database()"));
+    const QString superutente = padroneDatabase(db.conninfo());
     ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2, %3").arg(db.name(), titolare, intruso)));
     ASSERT_TRUE(vk::test::runOnServer(db.conninfo() + " user=" + intruso,
                                       QStringLiteral("CREATE SCHEMA vorkan; GRANT USAGE ON SCHEMA vorkan TO PUBLIC; "
@@ -1541,9 +1542,7 @@ TEST_F(AmbienteServer, AMembersCompanyIsTheOwnersWhenMadeAsTheOwnerAndANoinherit
         << errore.toStdString();
     EXPECT_EQ(leggi(server.conninfo(), QLatin1String(kTuttoDi)).toStdString(),
               QStringLiteral("%1 abbprtim:%2,completo:%2,dogana:%2,tabdog:%2,vorkan:%2 citext:%2 altri: estensioni:")
-                  .arg(leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
-                                                               "WHERE datname = current_database()")),
-                       titolare)
+                  .arg(padroneDatabase(server.conninfo()), titolare)
                   .toStdString());
     EXPECT_EQ(finoAllApertura(iniServer(server.conninfo() + " user=" + membro), server.conninfo()), QStringList{QString()});
     {
@@ -1588,8 +1587,7 @@ TEST_F(AmbienteServer, TheReadmesWaysOfGivingTheCompanyToTheGroupGiveItNothingEl
     const DatabasesFuori fuori({operatore});
     ASSERT_TRUE(fuori.ok());
     const QString fuoriPrima = fuori.chi();
-    const QString superutente = leggi(server.conninfo(), QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database "
-                                                                        "WHERE datname = current_database()"));
+    const QString superutente = padroneDatabase(server.conninfo());
     // As the README writes it.
     const QString alGruppo = QStringLiteral(
         "GRANT ufficio TO operatore, operatore2;\n"

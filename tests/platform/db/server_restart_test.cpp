@@ -72,6 +72,13 @@ protected:
         }
         restart();
     }
+    // rossi's company, on PC1, waiting a short while for what another holds.
+    Database behindPrepared(Workspace& ws) const {
+        ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
+        ws.connectServer(conninfo());
+        ws.setBusyTimeout(200);
+        return ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    }
     // What an operator is told of a prepared transaction `gid` that holds
     // `what` ("il turno", "un record"), held by the company's role.
     QString preparedHolder(const char* what, const char* gid) const {
@@ -314,10 +321,7 @@ TEST_F(ServerRestart, ATurnHeldByAPreparedTransactionIsNamedWithTheStatementThat
                                                                   "UPDATE dogana.codici SET valore = 9 WHERE codice = 'A'; "
                                                                   "PREPARE TRANSACTION 'turno di prova'")));
     Workspace ws;
-    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
-    ws.connectServer(conninfo());
-    ws.setBusyTimeout(200);
-    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    auto db = behindPrepared(ws);
     const auto save = [&] {
         Transaction t(ws);
         db.execute(QStringLiteral("UPDATE Codici SET Valore = 5 WHERE CODICE = 'B'"));
@@ -342,10 +346,7 @@ TEST_F(ServerRestart, ARecordHeldByAPreparedTransactionIsNamedWithTheStatementTh
                        "pid, started, taken_at) SELECT 'codici', rowid, 'verdi', 'PC3', 1, 1, 0 "
                        "FROM dogana.codici WHERE codice = 'A'; PREPARE TRANSACTION 'riga di prova'")));
     Workspace ws;
-    ws.setIdentity(QStringLiteral("rossi"), QStringLiteral("PC1"));
-    ws.connectServer(conninfo());
-    ws.setBusyTimeout(200);
-    auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+    auto db = behindPrepared(ws);
     const QString text = textOf([&] { inEdit(db, "A")->cancelUpdate(); });
     EXPECT_EQ(text.toStdString(), preparedHolder("un record", "riga di prova").toStdString());
     ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
