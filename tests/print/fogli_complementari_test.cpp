@@ -123,7 +123,7 @@ TEST(FogliComplementari, SheetsPlacesAndCrossedOutBlocks) {
 TEST(FogliComplementari, HeaderLinesAndBands) {
     TipoRecTestata t;
     t.BolSezioneDoganale = "123456";
-    t.BolADescrizione[0] = "ACC. ??/??/????";
+    t.BolADescrizione[0] = "ACC. ?\?/?\?/????";
     t.Bol08Destinatario[2] = "DEST3";
     t.Bol03Casella2 = " 3";
     TipoRecPiede piede;

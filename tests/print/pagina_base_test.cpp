@@ -14,11 +14,11 @@ TEST(PaginaBase, Box9DatesGoToPlaceholdersOnly) {
         const char* ps;
         std::array<QString, 3> attese;
     } casi[] = {
-        {"simplified date first, then acceptance", {"PS ??/??/????", "ACC ??/??/????", "X ??/??/????"}, "01/02/2026",
+        {"simplified date first, then acceptance", {"PS ?\?/?\?/????", "ACC ?\?/?\?/????", "X ?\?/?\?/????"}, "01/02/2026",
          {"PS 01/02/2026", "ACC 05/03/2026", " "}},
-        {"acceptance only", {"ACC ??/??/????", "NIENTE", "X ??/??/??"}, " ", {"ACC 05/03/2026", "NIENTE", " "}},
+        {"acceptance only", {"ACC ?\?/?\?/????", "NIENTE", "X ?\?/?\?/??"}, " ", {"ACC 05/03/2026", "NIENTE", " "}},
         // Lines without a placeholder print unchanged and use up no date.
-        {"plain lines keep their text", {"RIGA UNO", "RIGA DUE", "D ??/??/????"}, " ", {"RIGA UNO", "RIGA DUE", "D 05/03/2026"}},
+        {"plain lines keep their text", {"RIGA UNO", "RIGA DUE", "D ?\?/?\?/????"}, " ", {"RIGA UNO", "RIGA DUE", "D 05/03/2026"}},
     };
     for (const Caso& c : casi) {
         const auto r = RigheRiquadro9(c.righe, c.ps, "05/03/2026");
@@ -38,7 +38,7 @@ TEST(PaginaBase, LinesAndColumns) {
     TipoRecTestata t;
     t.BolNostre = "NOSTRO RIF";
     t.BolSezioneDoganale = "123456";
-    t.BolADescrizione[0] = "ACC ??/??/????";
+    t.BolADescrizione[0] = "ACC ?\?/?\?/????";
     t.Bol05Articoli = 1;
     t.TestoRiquadro7 = "000042/X";
     t.Bol22MonetaFatturato = "USD";
@@ -87,7 +87,7 @@ TEST(PaginaBase, LinesAndColumns) {
 TEST(PaginaBase, EmptyDatePatternsAndZeroDatesPrintBlank) {
     TipoRecTestata t;
     t.BolADescrizione[0] = "SCAD.   /  /";
-    t.BolADescrizione[1] = "ACC ??/??/???? RIF .  .";
+    t.BolADescrizione[1] = "ACC ?\?/?\?/???? RIF .  .";
     t.Bol09Descrizione[0] = "FATT. N. 1 DEL   /  /";
     t.Bol05Articoli = 1;
     t.BolDFS = "S";
@@ -130,15 +130,15 @@ TEST(PaginaBase, EmptyDatePatternsAndZeroDatesPrintBlank) {
 // and no "/" of a date is left on the base page or the continuation sheets.
 TEST(PaginaBase, NoDateLeavesNoSlashOnThePages) {
     TipoRecTestata t;
-    t.BolADescrizione[0] = "SCAD. ??/??/????";
-    t.BolADescrizione[1] = "ACC ??/??/??";
-    t.Bol09Descrizione[0] = "FATT. N. 1 DEL ??/??/????";
+    t.BolADescrizione[0] = "SCAD. ?\?/?\?/????";
+    t.BolADescrizione[1] = "ACC ?\?/?\?/??";
+    t.Bol09Descrizione[0] = "FATT. N. 1 DEL ?\?/?\?/????";
     t.Bol05Articoli = 4;
     t.BolDFS = "S";
     TipoRecPiede p;
     p.Bol52Garanzia2 = "G";  // a blank box 52 prints its own "/"
     ArticoloDaStampare a;
-    a.articolo.Bol44Descrizione1 = "DOC. ??/??/????";
+    a.articolo.Bol44Descrizione1 = "DOC. ?\?/?\?/????";
     ContestoArticolo ca;
     ca.TestoDataAccettazione = " ";
     const ContestoBase c{12, " ", TestoDataStampa(0), 0};

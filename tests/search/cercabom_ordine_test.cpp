@@ -319,7 +319,7 @@ TEST_P(OrdineDelMotore, TheFirstRowsByTheTariffCodeAreTheEnginesFoundThroughItsI
     registra();
     CercaboM f;
     vk::test::ApriAttiva(f);
-    for (const QString taric : {QString(), QStringLiteral("1")}) {
+    for (const QString& taric : {QString(), QStringLiteral("1")}) {
         const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, taric).size());
         ASSERT_GT(righe, kRighePrimaPagina);
         ASSERT_NO_FATAL_FAILURE(elenca(f, 20, taric, righe));
@@ -385,7 +385,7 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByTheLatestOutcomeAreTheEnginesFoundT
     registra();
     CercaboM f;
     vk::test::ApriAttiva(f);
-    for (const QString esportatore : {QString(), QStringLiteral("IT9")}) {
+    for (const QString& esportatore : {QString(), QStringLiteral("IT9")}) {
         const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, {}, esportatore).size());
         ASSERT_GT(righe, kRighePrimaPagina);
         ASSERT_NO_FATAL_FAILURE(elenca(f, 1, esportatore, righe));
@@ -443,7 +443,7 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByAHeadersColumnAreTheEnginesFoundThr
     registra();
     CercaboM f;
     vk::test::ApriAttiva(f);
-    for (const QString taric : {QString(), QStringLiteral("1")}) {
+    for (const QString& taric : {QString(), QStringLiteral("1")}) {
         const int righe = int(vk::test::ChiaviNellOrdineDelMotore(0, false, taric).size());
         ASSERT_GT(righe, 4 * kRighePrimaPagina);
         ASSERT_NO_FATAL_FAILURE(elenca(f, 20, taric, righe));

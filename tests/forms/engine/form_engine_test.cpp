@@ -38,8 +38,12 @@ public:
     std::vector<int> ricerche;
     bool nomeObbligatorio = false;
     FormEngine motore{*this, tabella(),
-                      FormEngine::Screen{.lookup = [this](int n) { ricerche.push_back(n); },
-                                         .check = [this](int n) { return n != 1 || !nomeObbligatorio || !motore.box(1).text().trimmed().isEmpty(); }},
+                      [this] {
+                          FormEngine::Screen s;
+                          s.lookup = [this](int n) { ricerche.push_back(n); };
+                          s.check = [this](int n) { return n != 1 || !nomeObbligatorio || !motore.box(1).text().trimmed().isEmpty(); };
+                          return s;
+                      }(),
                       [this] {
                           FormEngine::Options o;
                           o.statusBar = &stato;

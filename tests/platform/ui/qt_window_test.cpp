@@ -314,7 +314,7 @@ TEST_F(uiQtWindow, ListShowsASourceByThePagesItDraws) {
     f.show();
     f.list.setFocus();
     QWidget* w = widgetOf(f.list);
-    QTest::qWaitForWindowExposed(w->window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
     w->repaint();
     auto* view = qobject_cast<QAbstractItemView*>(w);
     ASSERT_NE(view, nullptr);
