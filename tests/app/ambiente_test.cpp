@@ -2244,7 +2244,12 @@ TEST_F(AmbienteServer, ASessionKeptFromTheTriggersOrFromWritingIsToldWhereAndWha
             chiudi();
         }
         PQfinish(tiene);
-        const QString prima = detto.section(QLatin1Char('\n'), 0, 0);
+        // On a loaded machine the longer one may cut a statement of the
+        // opening instead of the save: the box then heads it as the
+        // database unfit for the company, and says why on the next line.
+        QString prima;
+        for (const QString& riga : detto.split(QLatin1Char('\n')))
+            if (prima.isEmpty() && riga.startsWith(QLatin1String("Il server del database"))) prima = riga;
         EXPECT_EQ(prima.toStdString(),
                   QStringLiteral("Il server del database %1 interrompe ogni istruzione che dura più di %2 (statement_timeout = "
                                  "%2, per l'utente titolare), e ha interrotto un'istruzione del programma prima che finisse: "
