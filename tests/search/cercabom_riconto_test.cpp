@@ -1575,15 +1575,18 @@ TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
 namespace {
 
 // A read of the program's, off the window's thread, held at its first row
-// while another program's save waits for it: the first statement that
-// reads rows by their keys on every connection opened while it stands
-// (those of the works apart), which it holds past the reads' measure of
-// the clock, as a thread kept from the processor would; and the priority
-// the thread that holds the file runs at.
+// while another program's save waits for it: the statement that reads rows
+// by their keys on every connection opened while it stands (those of the
+// works apart), each run of it for more than `piuDi` keys held past the
+// reads' measure of the clock at its first row, as a thread kept from the
+// processor (or a read longer than its measure) would, `volte` runs at
+// most, and the save begun at the `salvaAl`-th; how many such runs began
+// once no more were held (`oltre`); and the priority the thread that holds
+// the file runs at.
 class FermataAParte {
 public:
-    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio)
-        : altro_(altro), salvataggio_(std::move(salvataggio)) {
+    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio, int volte = 1, int salvaAl = 1, int piuDi = 0)
+        : altro_(altro), salvataggio_(std::move(salvataggio)), volte_(volte), salvaAl_(salvaAl), piuDi_(piuDi) {
         attiva_ = this;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&FermataAParte::collega));
     }
@@ -1595,27 +1598,43 @@ public:
     FermataAParte& operator=(const FermataAParte&) = delete;
     std::atomic<bool> fermata{false};
     std::atomic<int> priorita{-100};
+    std::atomic<int> fermate{0};
+    std::atomic<int> oltre{0};
 
 private:
     static int collega(sqlite3* db, char**, const sqlite3_api_routines*) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &FermataAParte::riga, nullptr);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &FermataAParte::traccia, nullptr);
         return SQLITE_OK;
     }
-    static int riga(unsigned, void*, void* stmt, void*) {
+    static int traccia(unsigned tipo, void*, void* p, void*) {
         FermataAParte* f = attiva_;
+        auto* stmt = static_cast<sqlite3_stmt*>(p);
         if (!f || QThread::currentThread() == qApp->thread() ||
-            !QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).contains(QLatin1String("q.BolKey IN (")) ||
-            f->fermata.exchange(true))
+            !QString::fromUtf8(sqlite3_sql(stmt)).contains(QLatin1String("q.BolKey IN (")) ||
+            sqlite3_bind_parameter_count(stmt) <= f->piuDi_)
             return 0;
-        f->priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
-        f->altro_.salva(f->salvataggio_.constData());
-        f->altro_.attendi();
+        // A run begins: held at its first row while holds are left.
+        if (tipo == SQLITE_TRACE_STMT) {
+            const bool tenere = f->tenute_++ < f->volte_;
+            f->daFermare_ = tenere;
+            if (!tenere) ++f->oltre;
+            return 0;
+        }
+        if (!f->daFermare_.exchange(false)) return 0;
+        if (!f->fermata.exchange(true)) f->priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
+        if (++f->fermate == f->salvaAl_) {
+            f->altro_.salva(f->salvataggio_.constData());
+            f->altro_.attendi();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
         return 0;
     }
     static inline std::atomic<FermataAParte*> attiva_{nullptr};
     vk::test::SalvataggioInAttesa& altro_;
     QByteArray salvataggio_;
+    int volte_, salvaAl_, piuDi_;
+    std::atomic<int> tenute_{0};
+    std::atomic<bool> daFermare_{false};
 };
 
 }  // namespace
@@ -1656,6 +1675,46 @@ TEST_P(ListaSenzaIndice, TheLastRowsReadApartLetTheFileGoOnceTheirMeasureIsUpWhi
     altroSalva.filo.join();
     EXPECT_EQ(altroSalva.esito, SQLITE_OK);
     EXPECT_EQ(chiave(f, 12000), attese.back());
+    EXPECT_EQ(f.GridRic.textMatrix(12000, kDestinatario).trimmed(), "SALVATA");
+    f.unload();
+}
+
+// The same, the read of the last rows by their keys too long for its
+// measure as long as it is for more than a few declarations (each such run
+// held past it), the save begun at its second try: every try is held to
+// the same measure, never given longer, so the read goes on in pieces,
+// each from the key after the last one read, the save gets in between two
+// of them, and the rows are the engine's with the save in them.
+TEST_P(ListaSenzaIndice, AReadApartTooLongForItsMeasureGoesOnInPiecesAndTheSaveGetsInBetweenTwo) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
+    esitiInOrdineProprio();
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kMrn, false);
+    clicTestata(f, kMrn, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    ASSERT_EQ(chiave(f, 1), attese.front());
+    MisuraFinestra = {1, 1};
+    vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
+    const QByteArray salvataggio =
+        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
+            .arg(attese.back())
+            .toUtf8();
+    {
+        // Held at most 10 times: a read that is not made in pieces ends
+        // unheld, and is told by that.
+        FermataAParte fermata(altroSalva, salvataggio, 10, 2, 8);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        attendi([&] { return chiave(f, 12000) != 0 && chiave(f, 11905) != 0; });
+        EXPECT_GE(fermata.fermate, 2);
+        EXPECT_EQ(fermata.oltre, 0);
+    }
+    altroSalva.filo.join();
+    EXPECT_TRUE(altroSalva.attende);
+    EXPECT_EQ(altroSalva.esito, SQLITE_OK);
+    EXPECT_EQ(vk::test::ChiaviInGriglia(f, 11905, 12000), attese.mid(11904));
     EXPECT_EQ(f.GridRic.textMatrix(12000, kDestinatario).trimmed(), "SALVATA");
     f.unload();
 }
