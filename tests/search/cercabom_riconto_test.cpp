@@ -2610,6 +2610,45 @@ TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatK
     f.unload();
 }
 
+// ESTRAI of the list sorted by the MRN, whose first rows are read apart:
+// meanwhile the grid shows its shape, as a header's press does (a first
+// page of rows on their way, the scroll bar, the tax code's column as wide
+// as it was), and keeps it once the rows come.
+TEST_P(ListaSenzaIndice, EstraiWhoseFirstRowsAreReadApartShowsTheGridInItsShapeMeanwhile) {
+    esitiInOrdineProprio();
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = '01234567890'"));
+    std::atomic<bool>& tieni = tieniOrdini;
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    clicTestata(f, kMrn, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    ASSERT_EQ(chiave(f, 1), 10000);
+    QTableView* t = tabella(f);
+    const int larghezza = t->columnWidth(1);
+    ASSERT_GT(larghezza, 0);
+    // Back to the criteria, and ESTRAI in that order.
+    vk::test::TastoX();
+    tieni = true;
+    vk::test::PremiTasto(Qt::Key_E, Qt::AltModifier);
+    ASSERT_FALSE(f.risultati());
+    EXPECT_EQ(f.GridRic.rows(), kRighePrimaPagina + 1);
+    EXPECT_TRUE(t->verticalScrollBar()->isVisible());
+    EXPECT_GT(t->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(f.GridRic.textMatrix(1, 2), "RIGA IN LETTURA");
+    EXPECT_EQ(f.GridRic.textMatrix(kRighePrimaPagina, 2), "RIGA IN LETTURA");
+    tieni = false;
+    attendi([&] { return f.risultati() && chiave(f, 1) != 0 && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(f.GridRic.rows(), 12001);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    f.unload();
+}
+
 // Another program changes a consignee while the operator reads the top of
 // the list sorted by tariff code, its order in hand: once counted again,
 // the order in hand serving, a new order replaces it that holds the same
