@@ -172,7 +172,9 @@ TEST(ConteggioBolleFile, ACountIsExactOnlyWhenTheArchiveHeldStill) {
         ASSERT_TRUE(mossa);
         EXPECT_FALSE(e.esatto);
         EXPECT_EQ(e.lasciato, lascia);
-        if (!lascia) EXPECT_EQ(e.n.bolle, 12001);  // the total no moment of the archive held
+        if (!lascia) {
+            EXPECT_EQ(e.n.bolle, 12001);  // the total no moment of the archive held
+        }
     }
 }
 
@@ -206,7 +208,9 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
         const vk::db::StepLimit::Spend misurata(limite);
         auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleEntro(c, 100));
         EXPECT_EQ(NullNumero(rs->field(QStringLiteral("Intera"))) != 0, intera);
-        if (intera) EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));
+        if (intera) {
+            EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));
+        }
     }
 
     struct Caso {
@@ -446,7 +450,9 @@ TEST_P(ConteggioAFette, SlicesHoldManyHeadersHoweverFarApartTheirPlacesAre) {
             prima = dentro;
         }
         EXPECT_EQ(vuote, 0);
-        if (fette.size() > 1) EXPECT_GE(meno, misura.minima);
+        if (fette.size() > 1) {
+            EXPECT_GE(meno, misura.minima);
+        }
         EXPECT_LE(piena, 1.0);
         EXPECT_EQ(totale, kBolle);
     }
@@ -551,7 +557,9 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
         }
         ASSERT_GT(fine, 0);
         EXPECT_LE(contando, 0.25 * std::max(kFine, fine));
-        if (fine > ultimo + kDurata) EXPECT_LE(fine - ultimo, std::max(3.0, 5 * kDurata));
+        if (fine > ultimo + kDurata) {
+            EXPECT_LE(fine - ultimo, std::max(3.0, 5 * kDurata));
+        }
     }
 }
 

@@ -643,7 +643,9 @@ TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
         CercaboM f;
         ASSERT_NO_FATAL_FAILURE(estraiTrattenuta(f));
         EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
-        if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 2);
+        if (GetParam() == vk::test::Engine::Server) {
+            EXPECT_EQ(collegamenti(), 2);
+        }
         QElapsedTimer orologio;
         orologio.start();
         c.azione(f);
@@ -659,7 +661,9 @@ TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
         }
         // The session of the count stopped is gone; the program's own stays.
         soloIlProprio();
-        if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 1);
+        if (GetParam() == vk::test::Engine::Server) {
+            EXPECT_EQ(collegamenti(), 1);
+        }
         if (f.isLoaded()) f.unload();
         for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
     }
@@ -1159,7 +1163,9 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     EXPECT_LT(durata, 3000) << uscita.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
-    if (!server) EXPECT_TRUE(uscita.contains(QLatin1String("FERMATE 1"))) << uscita.toStdString();
+    if (!server) {
+        EXPECT_TRUE(uscita.contains(QLatin1String("FERMATE 1"))) << uscita.toStdString();
+    }
     uscitaFiglio = uscita;
 }
 
@@ -1568,7 +1574,9 @@ TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
         QApplication::processEvents();
     }
     EXPECT_EQ(ordini, 0);
-    if (GetParam() == vk::test::Engine::Files) EXPECT_EQ(ordinateAParte, 0);
+    if (GetParam() == vk::test::Engine::Files) {
+        EXPECT_EQ(ordinateAParte, 0);
+    }
     f.unload();
 }
 
