@@ -1584,8 +1584,9 @@ namespace {
 
 // A read of the program's, off the window's thread, held at its first row
 // while another program's save waits for it: the statement that reads rows
-// by their keys on every connection opened while it stands (those of the
-// works apart), each run of it for more than `piuDi` keys held past the
+// by their keys (or whose text holds `testo`) on every connection opened
+// while it stands (those of the works apart), each run of it for more than
+// `piuDi` keys held past the
 // reads' measure of the clock at its first row, as a thread kept from the
 // processor (or a read longer than its measure) would, `volte` runs at
 // most, and the save begun at the `salvaAl`-th; how many such runs began
@@ -1593,8 +1594,10 @@ namespace {
 // the file runs at.
 class FermataAParte {
 public:
-    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio, int volte = 1, int salvaAl = 1, int piuDi = 0)
-        : altro_(altro), salvataggio_(std::move(salvataggio)), volte_(volte), salvaAl_(salvaAl), piuDi_(piuDi) {
+    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio, int volte = 1, int salvaAl = 1, int piuDi = 0,
+                  QString testo = QStringLiteral("q.BolKey IN ("))
+        : altro_(altro), salvataggio_(std::move(salvataggio)), volte_(volte), salvaAl_(salvaAl), piuDi_(piuDi),
+          testo_(std::move(testo)) {
         attiva_ = this;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&FermataAParte::collega));
     }
@@ -1618,7 +1621,7 @@ private:
         FermataAParte* f = attiva_;
         auto* stmt = static_cast<sqlite3_stmt*>(p);
         if (!f || QThread::currentThread() == qApp->thread() ||
-            !QString::fromUtf8(sqlite3_sql(stmt)).contains(QLatin1String("q.BolKey IN (")) ||
+            !QString::fromUtf8(sqlite3_sql(stmt)).contains(f->testo_) ||
             sqlite3_bind_parameter_count(stmt) <= f->piuDi_)
             return 0;
         // A run begins: held at its first row while holds are left.
@@ -1641,6 +1644,7 @@ private:
     vk::test::SalvataggioInAttesa& altro_;
     QByteArray salvataggio_;
     int volte_, salvaAl_, piuDi_;
+    QString testo_;
     std::atomic<int> tenute_{0};
     std::atomic<bool> daFermare_{false};
 };
@@ -1724,6 +1728,42 @@ TEST_P(ListaSenzaIndice, AReadApartTooLongForItsMeasureGoesOnInPiecesAndTheSaveG
     EXPECT_EQ(altroSalva.esito, SQLITE_OK);
     EXPECT_EQ(vk::test::ChiaviInGriglia(f, 11905, 12000), attese.mid(11904));
     EXPECT_EQ(f.GridRic.textMatrix(12000, kDestinatario).trimmed(), "SALVATA");
+    f.unload();
+}
+
+// The first rows of the list sorted by tariff code read apart (every read
+// of the window's cut), their read through the code's index longer than
+// its measure (each run held past it) and a save of another program begun
+// at its second try: that read, cut again, is given up for the first rows
+// merged slice by slice, never given longer, the save gets in meanwhile,
+// and the rows are the engine's first with the save in them.
+TEST_P(ListaSenzaIndice, FirstRowsThroughTheIndexCutAgainComeFromTheSlicesAndTheSaveGetsIn) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(10, false);
+    MisuraFinestra = {1, 1};
+    vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
+    const QByteArray salvataggio =
+        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
+            .arg(attese.front())
+            .toUtf8();
+    {
+        // Held at most 5 times: a read through the index tried more than
+        // twice ends unheld, and is told by that.
+        FermataAParte fermata(altroSalva, salvataggio, 5, 2, 0, QStringLiteral("SELECT s.BolBaseRif FROM ModelloArticoli AS s"));
+        clicTestata(f, 10, vbLeftButton);
+        attendi([&] { return f.risultati() && chiave(f, 1) != 0 && chiave(f, 20) != 0; });
+        EXPECT_EQ(fermata.fermate, 2);
+        EXPECT_EQ(fermata.oltre, 0);
+    }
+    altroSalva.filo.join();
+    EXPECT_TRUE(altroSalva.attende);
+    EXPECT_EQ(altroSalva.esito, SQLITE_OK);
+    EXPECT_EQ(vk::test::ChiaviInGriglia(f, 1, 20), attese.mid(0, 20));
+    EXPECT_EQ(f.GridRic.textMatrix(1, kDestinatario).trimmed(), "SALVATA");
     f.unload();
 }
 
