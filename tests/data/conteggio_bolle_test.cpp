@@ -715,6 +715,50 @@ TEST(ConteggioBolleFile, ACountTellsTheTimeOfItsReadsCutByTheirMeasure) {
     ws.closeAll();
 }
 
+// A count read apart whose read through the criterion's index is longer
+// than its measure at every try (here each run held past it as it begins,
+// five runs at most): cut again, it is given up for the slices, never
+// given longer, and the count is the list's.
+TEST(ConteggioBolleFile, ACountThroughTheIndexCutAgainGoesByTheSlices) {
+    vk::test::CompanyFixture ditta(vk::test::Engine::Files);
+    bolle(ditta, 2000);
+    MisuraFetteBolle = {.ms = 20, .prima = 4096, .minima = 16, .tenutaMs = 100};
+    CriteriBolle c;
+    c.taric = QStringLiteral("101234");
+    c.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, c);
+    const int attese = righeElencate(c);
+    ASSERT_GT(attese, 0);
+    vk::db::Workspace ws;
+    vk::db::Database db = ws.openDatabase(ditta.doganaPath());
+    auto fermo = std::make_shared<vk::StopSignal>();
+    auto interruzione = std::make_unique<vk::db::Interruption>(ws.connection(), fermo);
+    struct Tenute {
+        int volte = 0, oltre = 0;
+    } tenute;
+    sqlite3_trace_v2(ws.connection().db(), SQLITE_TRACE_STMT, [](unsigned, void* self, void* stmt, void*) {
+        auto* t = static_cast<Tenute*>(self);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || !sql.contains(QLatin1String(" AS Intera"))) return 0;
+        if (t->volte >= 5) {
+            ++t->oltre;
+            return 0;
+        }
+        ++t->volte;
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
+        return 0;
+    }, &tenute);
+    const ContoBolle conto = ContaElencoBolle(db, c, {}, fermo.get());
+    sqlite3_trace_v2(ws.connection().db(), 0, nullptr, nullptr);
+    MisuraFetteBolle = {};
+    EXPECT_EQ(tenute.volte, 2);
+    EXPECT_EQ(tenute.oltre, 0);
+    EXPECT_EQ(conto.n.righe, attese);
+    EXPECT_TRUE(conto.esatto);
+    interruzione.reset();
+    db.close();
+    ws.closeAll();
+}
+
 // A count read apart at the program's own priority, on the one processor
 // it shares with a thread that wants the processor all along (the window's,
 // busy): its pace leaves that thread the most of it. Unpaced, the two
