@@ -141,7 +141,10 @@ void riposa(double orologioMs, double filoMs, const vk::StopSignal* fermo) {
 }  // namespace
 
 bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta, const vk::StopSignal* fermo) {
-    double ms = std::max(1.0, MisuraFetteBolle.tenutaMs);
+    // The same measure for every try: a read given longer each time it is
+    // cut would hold the file that long while a save waits, and its thread
+    // may be kept from the processor however long it is given.
+    const double ms = std::max(1.0, MisuraFetteBolle.tenutaMs);
     for (;;) {
         QElapsedTimer orologio;
         orologio.start();
@@ -156,7 +159,10 @@ bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>
             if (!misura.ended(e)) throw;
         }
         riposo();
-        if (!stretta()) ms *= 2;
+        // Narrower where it can be; at its narrowest (a moment's work) the
+        // same read again, once its thread has the processor.
+        stretta();
+        avanti(fermo);
     }
 }
 
@@ -253,30 +259,44 @@ struct ConteggioAPassi::Stato {
     ContoBolle e;
     bool fatto = false;
     qint64 durataNs = 0;
+    // The reads before the slices, each a read of its own, so that a cut
+    // one leaves those before it read: the mark, then on the files the
+    // count through the criterion's index, given up for the slices once
+    // its measure cut it twice (more than a moment's read: no read of it
+    // held longer would be), then the slices' span.
+    bool marcata = false, entroProvato = false;
+    int entroTagliato = 0;
 
-    // The first read: the mark, and on the files a criterion's few rows
-    // counted in one read through its index; else the slices' span.
     void inizia() {
-        segno = VersioneArchivio(db);
-        e.prima = ordine ? 0 : -1;
-        if (!db.onServer()) {
-            const Interrogazione entro = ConteggioBolleEntro(criteri, kEntroIndice);
-            if (!leggeTutto(db, entro)) {
-                ContoElenco n;
-                auto rs = ApriEstrazione(db, entro);
-                aggiungi(n, *rs);
-                // One read sees one state of the file: exact; the place too
-                // is found through the index, among as few rows.
-                if (n.righe < kEntroIndice && numero(*rs, "Intera") != 0) {
-                    e.n = n;
-                    if (ordine) e.prima = numero(*ApriEstrazione(db, ConteggioBolleFinoA(criteri, *ordine)), "Righe");
-                    fatto = true;
-                    return;
-                }
-            }
+        if (!marcata) {
+            segno = VersioneArchivio(db);
+            e.prima = ordine ? 0 : -1;
+            marcata = true;
+            return;
+        }
+        if (!db.onServer() && !entroProvato) {
+            entro();
+            entroProvato = true;
+            return;
         }
         fette.emplace(db);
         if (fette->finite()) finisci();
+    }
+    // A criterion's few rows counted in one read through its index, where
+    // its plan reads no whole table.
+    void entro() {
+        const Interrogazione q = ConteggioBolleEntro(criteri, kEntroIndice);
+        if (leggeTutto(db, q)) return;
+        ContoElenco n;
+        auto rs = ApriEstrazione(db, q);
+        aggiungi(n, *rs);
+        // One read sees one state of the file: exact; the place too is
+        // found through the index, among as few rows.
+        if (n.righe >= kEntroIndice || numero(*rs, "Intera") == 0) return;
+        const int prima = ordine ? numero(*ApriEstrazione(db, ConteggioBolleFinoA(criteri, *ordine)), "Righe") : e.prima;
+        e.n = n;
+        e.prima = prima;
+        fatto = true;
     }
     // One slice, and the place in it of the row asked for: kept only once
     // every read of it is made, so that a read cut halfway leaves the
@@ -321,7 +341,17 @@ ConteggioAPassi::~ConteggioAPassi() = default;
 
 const ContoBolle& ConteggioAPassi::conto() const { return s_->e; }
 
-bool ConteggioAPassi::stretta() { return s_->fette && !s_->fatto && s_->fette->stretta(); }
+bool ConteggioAPassi::stretta() {
+    Stato& s = *s_;
+    if (s.fatto) return false;
+    if (s.fette) return s.fette->stretta();
+    // The count through the index cut again: the slices instead.
+    if (s.marcata && !s.entroProvato && !s.db.onServer() && ++s.entroTagliato >= 2) {
+        s.entroProvato = true;
+        return true;
+    }
+    return false;
+}
 
 bool ConteggioAPassi::passo() {
     Stato& s = *s_;

@@ -111,6 +111,8 @@ public:
     // A read cut halfway (by a measure) leaves nothing of it: the next
     // passo() makes it again, narrower after stretta(), which is false
     // when the slice is as narrow as one gets (or there are no slices).
+    // A count through the criterion's index that is cut again is given up
+    // for the slices (stretta() true).
     bool passo();
     bool stretta();
     const ContoBolle& conto() const;
@@ -139,9 +141,15 @@ inline MisuraFette MisuraFetteBolle;
 // slice, true once all is read), held to MisuraFetteBolle.tenutaMs of the
 // clock: a read past it is cut and lets the file go at once, so that a
 // save of another program waiting for it gets in, and its slice is read
-// again, narrower (`stretta`; the narrowest given twice as long each time
-// it is cut again). Made on a connection apart (one an Interruption stands
-// on; on another nothing is cut). The engine's errors are thrown.
+// again, narrower (`stretta`). Every try is held to that same measure,
+// however often it was cut: no read of the program's holds the file
+// longer, whatever the other threads do; a read at its narrowest (a
+// moment's work) is made again as it is, and gets through once its thread
+// has the processor for that moment. A read that may be more than a
+// moment's work is made in pieces that each are a moment's at their
+// narrowest, and what a piece read is kept when the next is cut. Made on a
+// connection apart (one an Interruption stands on; on another nothing is
+// cut). The engine's errors are thrown.
 //
 // The thread that reads runs at the program's own priority, so that it
 // is never kept from the processor while it holds the file; what bounds
@@ -155,9 +163,9 @@ inline MisuraFette MisuraFetteBolle;
 inline constexpr int kRitmoAParte = 3;
 bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta,
                  const vk::StopSignal* fermo = nullptr);
-// A read apart that has no slices (a page by its keys, a declaration's
-// place), held and paced the same way: cut, it is made again whole, given
-// twice as long each time.
+// A read apart of a moment's work that has no pieces (the archive's mark,
+// a declaration by its key), held and paced the same way: cut, it is made
+// again whole, within the same measure.
 void LeggiAParte(const std::function<void()>& lettura, const vk::StopSignal* fermo = nullptr);
 
 // The headers' places walked a slice at a time, in order, each slice

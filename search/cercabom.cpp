@@ -114,9 +114,9 @@ std::vector<RigaBolla> primeDaOrdine(const vk::db::Database& db, const CriteriBo
     return prima;
 }
 
-// The rows a list showed, while its first rows in another order are read
-// apart: each one on its way, so that the grid keeps its scroll bar and
-// the operator's keys move in it meanwhile.
+// The rows of a list whose first rows are read apart, each one on its way,
+// so that the grid keeps its scroll bar and the operator's keys move in it
+// meanwhile.
 class RigheInArrivo : public vk::ui::RowSource {
 public:
     explicit RigheInArrivo(int righe) : righe_(righe) {}
@@ -686,8 +686,8 @@ void CercaboM::estrai(bool soloOrdine) {
     c.ordineColonna = Griglia.ordine.OrdineColonna;
     c.discendente = Griglia.ordine.usa();
 
-    // What the grid showed: a new order of the same rows keeps it in shape
-    // while its first rows are read apart.
+    // What the grid showed: it keeps its shape while the first rows are
+    // read apart.
     const int mostrate = numeroRighe();
     const int larghezzaPiva = GridRic.colWidth(1), larghezzaDichiarante = GridRic.colWidth(11);
     rigaVoluta_.reset();
@@ -722,11 +722,12 @@ void CercaboM::estrai(bool soloOrdine) {
         mostraRighe(ContoElenco{0, -1, 0, 0}, std::make_shared<RigheBolle>(c, 0, std::vector<RigaBolla>{}, avvisi()));
         GridRic.setColWidth(1, larghezzaPiva);
         GridRic.setColWidth(11, larghezzaDichiarante);
-        if (soloOrdine && mostrate > 0) {
-            GridRic.setSource(std::make_shared<RigheInArrivo>(mostrate));
-            GridRic.setTopRow(1);
-            GridRic.setRow(1);
-        }
+        // In its shape meanwhile, each row on its way: a new order of the
+        // rows shown as many as they are, a new search its first page (the
+        // rows read apart); the columns as wide as they were.
+        GridRic.setSource(std::make_shared<RigheInArrivo>(soloOrdine && mostrate > 0 ? mostrate : kRighePrimaPagina));
+        GridRic.setTopRow(1);
+        GridRic.setRow(1);
         // In the grid: no declaration chosen meanwhile, and the status bar says so.
         if (Griglia.attiva) rigaCorrente();
         totaleInConteggio();

@@ -96,10 +96,50 @@ RigaBolla rigaInArrivo() {
     return r;
 }
 
+// The rows of the declarations `chiavi` (sorted, each once) that the
+// search `c` finds, read by their keys.
+using PerChiavi = std::function<std::vector<RigaBolla>(const CriteriBolle& c, const std::vector<int32_t>& chiavi)>;
+
+PerChiavi perChiavi(const vk::db::Database& db) {
+    return [&db](const CriteriBolle& c, const std::vector<int32_t>& chiavi) {
+        return leggiRighe(db, c, BollePerChiavi(c, chiavi), false);
+    };
+}
+
+// The same read apart a piece at a time, each held to the reads' measure
+// of the clock: all of them at first, and after a piece its measure cut
+// the keys from there on half as many at a time, down to one
+// declaration's; a piece read is kept, and the next goes on from the key
+// after its last. Each row is its declaration's as it was when its piece
+// was read: on an archive that holds still, the rows of one read of them
+// all.
+PerChiavi perChiaviAParte(const vk::db::Database& db) {
+    return [&db](const CriteriBolle& c, const std::vector<int32_t>& chiavi) {
+        std::vector<RigaBolla> righe;
+        size_t lette = 0, pezzo = std::max<size_t>(1, chiavi.size());
+        const auto passo = [&] {
+            const auto da = chiavi.begin() + std::ptrdiff_t(lette);
+            const size_t n = std::min(pezzo, chiavi.size() - lette);
+            std::vector<RigaBolla> parte = leggiRighe(db, c, BollePerChiavi(c, {da, da + std::ptrdiff_t(n)}), false);
+            righe.insert(righe.end(), std::make_move_iterator(parte.begin()), std::make_move_iterator(parte.end()));
+            lette += n;
+            return lette >= chiavi.size();
+        };
+        const auto stretta = [&] {
+            if (pezzo <= 1) return false;
+            pezzo = (pezzo + 1) / 2;
+            return true;
+        };
+        while (!chiavi.empty() && !PassoAParte(passo, stretta)) {
+        }
+        return righe;
+    };
+}
+
 // Those of the rows gone from the list of `c` whose declaration is still
 // in the archive, no longer among those the search finds (another user
 // changed what it was found by): told apart from those deleted.
-void segnaUscite(const vk::db::Database& db, const CriteriBolle& c, std::vector<RigaBolla>& righe) {
+void segnaUscite(const PerChiavi& leggi, const CriteriBolle& c, std::vector<RigaBolla>& righe) {
     std::vector<int32_t> andate;
     for (const RigaBolla& r : righe)
         if (r.andata != 0) andate.push_back(r.andata);
@@ -107,7 +147,9 @@ void segnaUscite(const vk::db::Database& db, const CriteriBolle& c, std::vector<
     CriteriBolle tutte;
     tutte.esportazione = c.esportazione;
     QSet<int32_t> presenti;
-    for (const RigaBolla& r : leggiRighe(db, tutte, BollePerChiavi(tutte, andate), false)) presenti.insert(r.chiave);
+    std::sort(andate.begin(), andate.end());
+    andate.erase(std::unique(andate.begin(), andate.end()), andate.end());
+    for (const RigaBolla& r : leggi(tutte, andate)) presenti.insert(r.chiave);
     for (RigaBolla& r : righe) r.uscita = r.andata != 0 && presenti.contains(r.andata);
 }
 
@@ -155,31 +197,84 @@ constexpr int kVociPerPrimeRighe = 40000;
 // not sorted so, or where a beginning within kVociPerPrimeRighe does not
 // hold them (a criterion that lets few of those entries through): the list
 // is then read as any other.
-std::optional<std::vector<RigaBolla>> primeRighePerIndice(const vk::db::Database& db, const CriteriBolle& c, int quante) {
-    if (!OrdinePerTaric(c) && (db.onServer() || !OrdinePerIndice(c))) return std::nullopt;
-    // The missing values come first ascending (last descending, where they
-    // are past every beginning but the whole list).
-    int mancanti = 0;
-    if (!c.discendente)
-        mancanti = int(NullNumero(ApriEstrazione(db, PrimoTermineMancanti(c, kVociPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
+//
+// Made a read at a time by whoever calls passo(), each statement a read of
+// its own, so that one cut (apart, by its measure of the clock) leaves
+// those before it read: the missing values' count and a value some entries
+// in are a moment's read, made again as they are; a beginning's rows that
+// the measure cut again are given up for the list read as any other (its
+// first rows merged slice by slice, each as narrow as need be), which
+// gives the same rows.
+class PrimePerIndice {
+public:
+    PrimePerIndice(const vk::db::Database& db, const CriteriBolle& c, int quante) : db_(db), c_(c), quante_(quante) {
+        fatto_ = !OrdinePerTaric(c) && (db.onServer() || !OrdinePerIndice(c));
+    }
+    // One read; true once the rows are known, or known not to be had so.
+    bool passo() {
+        if (fatto_) return true;
+        if (!mancantiLetti_) {
+            // The missing values come first ascending (last descending,
+            // where they are past every beginning but the whole list).
+            if (!c_.discendente)
+                mancanti_ = int(NullNumero(ApriEstrazione(db_, PrimoTermineMancanti(c_, kVociPerPrimeRighe))->field(QStringLiteral("Mancanti"))));
+            mancantiLetti_ = true;
+            return false;
+        }
+        if (voci_ > kVociPerPrimeRighe) return fine(std::nullopt);
+        if (!fino_) {
+            fino_ = valore(voci_ - 1);
+            // The index's end: the whole list.
+            if (!*fino_) return fine(std::nullopt);
+            return false;
+        }
+        const std::optional<Interrogazione> q = PrimeRigheFinoA(c_, (*fino_)->front(), quante_, (*fino_)->back());
+        if (!q) return fine(std::nullopt);
+        std::vector<RigaBolla> righe = leggiRighe(db_, c_, *q, false);
+        if (righe.size() >= size_t(quante_)) return fine(std::move(righe));
+        voci_ *= 4;
+        fino_.reset();
+        tagliate_ = 0;
+        return false;
+    }
+    // The read cut by its measure: true once a beginning's rows cut again
+    // are given up.
+    bool stretta() {
+        if (fatto_ || !mancantiLetti_ || !fino_ || ++tagliate_ < 2) return false;
+        fine(std::nullopt);
+        return true;
+    }
+    std::optional<std::vector<RigaBolla>> righe() { return std::move(righe_); }
+
+private:
+    bool fine(std::optional<std::vector<RigaBolla>> righe) {
+        righe_ = std::move(righe);
+        fatto_ = true;
+        return true;
+    }
     // The value that many entries in, and its entry's key.
-    const auto valore = [&](int posizione) {
-        if (posizione < mancanti) return std::optional<QVariantList>(QVariantList{QVariant(), QVariant()});
+    std::optional<QVariantList> valore(int posizione) const {
+        if (posizione < mancanti_) return QVariantList{QVariant(), QVariant()};
         std::optional<QVariantList> v;
-        ScorriEstrazione(db, PrimoTermineAlPosto(c, posizione - mancanti), [&](const vk::db::Statement& st) {
+        ScorriEstrazione(db_, PrimoTermineAlPosto(c_, posizione - mancanti_), [&](const vk::db::Statement& st) {
             v = QVariantList{vk::db::boundStored(st.stored(0)), vk::db::boundStored(st.stored(1))};
         });
         return v;
-    };
-    for (int voci = 4 * quante; voci <= kVociPerPrimeRighe; voci *= 4) {
-        const std::optional<QVariantList> fino = valore(voci - 1);
-        if (!fino) return std::nullopt;  // the index's end: the whole list
-        const std::optional<Interrogazione> q = PrimeRigheFinoA(c, fino->front(), quante, fino->back());
-        if (!q) return std::nullopt;
-        std::vector<RigaBolla> righe = leggiRighe(db, c, *q, false);
-        if (righe.size() >= size_t(quante)) return righe;
     }
-    return std::nullopt;
+    const vk::db::Database& db_;
+    const CriteriBolle& c_;
+    int quante_;
+    bool fatto_ = false, mancantiLetti_ = false;
+    int mancanti_ = 0, voci_ = 4 * quante_, tagliate_ = 0;
+    std::optional<std::optional<QVariantList>> fino_;
+    std::optional<std::vector<RigaBolla>> righe_;
+};
+
+std::optional<std::vector<RigaBolla>> primeRighePerIndice(const vk::db::Database& db, const CriteriBolle& c, int quante) {
+    PrimePerIndice prime(db, c, quante);
+    while (!prime.passo()) {
+    }
+    return prime.righe();
 }
 
 // The first `quante` rows as the engine sorts them: through the tariff
@@ -196,9 +291,10 @@ std::vector<RigaBolla> primeRigheOrdinate(const vk::db::Database& db, const Crit
 std::vector<RigaBolla> primeRigheAParte(const vk::db::Database& db, const CriteriBolle& c, int quante, const vk::StopSignal* fermo) {
     // On the server a sorted read holds up no save: the engine's own.
     if (db.onServer()) return primeRigheOrdinate(db, c, quante);
-    std::optional<std::vector<RigaBolla>> perIndice;
-    LeggiAParte([&] { perIndice = primeRighePerIndice(db, c, quante); }, fermo);
-    if (perIndice) return std::move(*perIndice);
+    PrimePerIndice prime(db, c, quante);
+    while (!PassoAParte([&] { return prime.passo(); }, [&] { return prime.stretta(); }, fermo)) {
+    }
+    if (auto perIndice = prime.righe()) return std::move(*perIndice);
     // On the files a sort of the whole list would hold the file's read lock
     // for seconds: each slice's first rows, merged, then read by their keys.
     const ChiaviBolle chiavi = PrimeChiaviBolle(db, c, quante, fermo);
@@ -344,8 +440,9 @@ LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& o
 
 std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& l, bool aParte) {
     // Apart, each read that holds the file is held to the clock and paced
-    // (LeggiAParte): the last rows' reads each, any other page whole.
-    if (aParte && l.modo != LetturaPagina::Modo::Ultime) {
+    // (PassoAParte): the last rows' reads each, a page by its keys a piece
+    // at a time, any other page whole.
+    if (aParte && l.modo != LetturaPagina::Modo::Ultime && l.modo != LetturaPagina::Modo::PerChiavi) {
         std::vector<RigaBolla> righe;
         LeggiAParte([&] { righe = LeggiPagina(db, l); });
         return righe;
@@ -381,8 +478,9 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         for (const ChiaveBolla& k : l.chiavi) chiavi.push_back(k.chiave);
         std::sort(chiavi.begin(), chiavi.end());
         chiavi.erase(std::unique(chiavi.begin(), chiavi.end()), chiavi.end());
+        const PerChiavi leggiPerChiavi = aParte ? perChiaviAParte(db) : perChiavi(db);
         std::map<std::pair<int32_t, int32_t>, RigaBolla> lette;
-        for (RigaBolla& r : leggiRighe(db, c, BollePerChiavi(c, chiavi), false)) {
+        for (RigaBolla& r : leggiPerChiavi(c, chiavi)) {
             const int32_t articolo = c.dettaglioArticoli ? r.articolo : 0;
             lette.emplace(std::pair{r.chiave, articolo}, std::move(r));
         }
@@ -390,7 +488,7 @@ std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagi
         for (size_t i = 0; i < l.chiavi.size(); ++i)
             if (auto it = lette.find({l.chiavi[i].chiave, l.chiavi[i].articolo}); it != lette.end()) righe[i] = it->second;
             else righe[i].andata = l.chiavi[i].chiave;
-        segnaUscite(db, c, righe);
+        segnaUscite(leggiPerChiavi, c, righe);
         return righe;
     }
     case LetturaPagina::Modo::Ultime: {

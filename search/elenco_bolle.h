@@ -73,8 +73,9 @@ struct LetturaPagina {
 LetturaPagina LetturaPerChiavi(const CriteriBolle& criteri, const ChiaviBolle& ordine, int primo, int quanti);
 // The rows of that page, a row left blank for each row gone since (its
 // declaration's key in `andata`); `aParte` when read off the window's
-// thread, where a read may take longer than a moment. The engine's errors
-// are thrown.
+// thread, where a read may take longer than a moment: each read held to
+// the reads' measure of the clock, a page by its keys a piece at a time
+// (PassoAParte). The engine's errors are thrown.
 std::vector<RigaBolla> LeggiPagina(const vk::db::Database& db, const LetturaPagina& lettura, bool aParte = false);
 
 // The declarations a search found, read a page at a time when the grid

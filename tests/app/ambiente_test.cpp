@@ -823,16 +823,19 @@ TEST_F(AmbienteServer, TheStartUpRefusesWhatAnyoneButTheOwnerHoldsOrMayCreateIn)
         EXPECT_EQ(InizializzaAmbiente("I " + c.ini), EsitoAvvio::Termina);
         EXPECT_TRUE(boxes.problems().isEmpty()) << boxes.problems().join('\n').toStdString();
         EXPECT_EQ(boxes.shown().size(), 1u);
-        if (!boxes.shown().empty())
+        if (!boxes.shown().empty()) {
             EXPECT_EQ(boxes.shown().front().text.toStdString(),
                       (QStringLiteral("IL DATABASE DEL SERVER NON E' ADATTO ALLA DITTA\n") + c.detto).toStdString());
+        }
         EXPECT_EQ(leggi(c.database, QLatin1String(kChiTiene)), prima);
         stato::archivi.DbModelli.close();
         stato::archivi.DbAnagrafica.close();
         stato::archivi.DbTabelle.close();
         stato::archivi.WsModelli().closeAll();
         stato::archivi.WsModelli().connectServer(QString());
-        if (!c.annulla.isEmpty()) ASSERT_TRUE(vk::test::runOnServer(c.database, c.annulla));
+        if (!c.annulla.isEmpty()) {
+            ASSERT_TRUE(vk::test::runOnServer(c.database, c.annulla));
+        }
     }
     // As it was made, the owner's company opens.
     ImpostaCostanti();
@@ -1436,7 +1439,9 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
             return l.join(QLatin1Char(' ')).toStdString();
         };
         EXPECT_EQ(parole(leggi(db.conninfo(), QLatin1String(kForma))), parole(formaDopo));
-        if (!c.valori.isEmpty()) EXPECT_EQ(leggi(db.conninfo(), c.valori).toStdString(), valori.toStdString());
+        if (!c.valori.isEmpty()) {
+            EXPECT_EQ(leggi(db.conninfo(), c.valori).toStdString(), valori.toStdString());
+        }
         // No code of another role's ran while the columns were changed.
         EXPECT_EQ(leggi(db.conninfo(), QStringLiteral("SELECT count(*) FROM public.registro WHERE chi = 'conversione'")), "0");
         EXPECT_EQ(leggi(db.conninfo(), QString::fromLatin1(kChiPossiede).arg(titolare)).toStdString(),

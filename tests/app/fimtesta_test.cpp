@@ -1111,7 +1111,9 @@ TEST(FimTestaConferma, Box20IsAskedForWhenAnArticleHoldsAnInvoice) {
         c.d.click(c.f.cmdBolla);
         EXPECT_EQ(c.op.titoli().contains("VORKAN - ERRORE (56)"), caso.chiesta) << c.op.titoli().join(", ").toStdString();
         for (const vk::MessageBoxRequest& e : c.op.errori)
-            if (e.title.endsWith("(56)")) EXPECT_TRUE(e.text.contains("CODICE RESA ERRATO O NON INDICATO"));
+            if (e.title.endsWith("(56)")) {
+                EXPECT_TRUE(e.text.contains("CODICE RESA ERRATO O NON INDICATO"));
+            }
     }
 }
 

@@ -234,8 +234,11 @@ TEST_F(TabelleTenute, ArticoliBackToTheHeader) {
             EXPECT_TRUE(tornato);
             // Retry: the wording read once the program let go; Cancel: the
             // article keeps its box 2 as it was, and the program goes on.
-            if (riprova) EXPECT_EQ(op.tabelle, QStringList{"PREFERENZE"});
-            else EXPECT_TRUE(op.tabelle.contains("PREFERENZE")) << op.tabelle.join(", ").toStdString();
+            if (riprova) {
+                EXPECT_EQ(op.tabelle, QStringList{"PREFERENZE"});
+            } else {
+                EXPECT_TRUE(op.tabelle.contains("PREFERENZE")) << op.tabelle.join(", ").toStdString();
+            }
         }
         esci(t, testata);
     });
@@ -264,8 +267,11 @@ TEST_F(TabelleTenute, BollaOnAStoredDeclaration) {
         EXPECT_TRUE(op.tabelle.contains("RESE")) << op.tabelle.join(", ").toStdString();
         // Retry shows the declaration as before the hold; Cancel shows its
         // stored fields all the same.
-        if (riprova) EXPECT_EQ(dopo, prima);
-        else EXPECT_EQ(dopo.size(), prima.size());
+        if (riprova) {
+            EXPECT_EQ(dopo, prima);
+        } else {
+            EXPECT_EQ(dopo.size(), prima.size());
+        }
     }
     EXPECT_TRUE(op.nessunErroreDiCampo()) << op.titoli.join(", ").toStdString();
     EXPECT_TRUE(finestra->isLoaded());

@@ -63,10 +63,11 @@ INSERT INTO "Codici" VALUES ('A', 1);
             ADD_FAILURE() << "no error";
         } catch (const vk::db::DbError& e) {
             const QString parole = ParoleErroreMotore(e);
-            if (c.parole.endsWith(QStringLiteral("…")))
+            if (c.parole.endsWith(QStringLiteral("…"))) {
                 EXPECT_TRUE(parole.startsWith(c.parole.chopped(1))) << parole.toStdString();
-            else
+            } else {
                 EXPECT_EQ(parole, c.parole);
+            }
             // The number stays in the box's text.
             EXPECT_TRUE(TestoErroreMotore(e).startsWith(QStringLiteral("%1: %2").arg(e.number()).arg(parole)))
                 << TestoErroreMotore(e).toStdString();

@@ -30,13 +30,16 @@ void controlla(const colonne::Colonne<R>& c, std::set<QString>& descritte) {
         descritte.insert(c.tabella.toLower() + QLatin1Char('.') + nome);
         const schema::Colonna s = schema::colonna(c.tabella, col.nome);
         ASSERT_TRUE(s.esiste) << "no column " << col.nome.toStdString();
-        if (col.larghezzaMembro > 0 && s.tipo == QLatin1String("VARCHAR"))
+        if (col.larghezzaMembro > 0 && s.tipo == QLatin1String("VARCHAR")) {
             EXPECT_EQ(col.larghezzaMembro, s.larghezza) << col.nome.toStdString();
-        if (col.membro.kind == vk::fields::Binding::Kind::Number)
+        }
+        if (col.membro.kind == vk::fields::Binding::Kind::Number) {
             EXPECT_TRUE(numerica(s.tipo)) << col.nome.toStdString() << " is " << s.tipo.toStdString();
+        }
         // A member that no column of text can hold would lose characters on the way.
-        if (col.membro.kind == vk::fields::Binding::Kind::Text && s.tipo == QLatin1String("VARCHAR"))
+        if (col.membro.kind == vk::fields::Binding::Kind::Text && s.tipo == QLatin1String("VARCHAR")) {
             EXPECT_GT(s.larghezza, 0) << col.nome.toStdString();
+        }
     }
 }
 

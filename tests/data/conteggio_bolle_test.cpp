@@ -172,7 +172,9 @@ TEST(ConteggioBolleFile, ACountIsExactOnlyWhenTheArchiveHeldStill) {
         ASSERT_TRUE(mossa);
         EXPECT_FALSE(e.esatto);
         EXPECT_EQ(e.lasciato, lascia);
-        if (!lascia) EXPECT_EQ(e.n.bolle, 12001);  // the total no moment of the archive held
+        if (!lascia) {
+            EXPECT_EQ(e.n.bolle, 12001);  // the total no moment of the archive held
+        }
     }
 }
 
@@ -206,7 +208,9 @@ TEST(ConteggioBolleFile, ABroadCriterionIsCountedByTheSlicesPlacesWithTheRowsPla
         const vk::db::StepLimit::Spend misurata(limite);
         auto rs = ApriEstrazione(stato::archivi.DbModelli, ConteggioBolleEntro(c, 100));
         EXPECT_EQ(NullNumero(rs->field(QStringLiteral("Intera"))) != 0, intera);
-        if (intera) EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));
+        if (intera) {
+            EXPECT_EQ(int(NullNumero(rs->field(QStringLiteral("Righe")))), righeElencate(c));
+        }
     }
 
     struct Caso {
@@ -446,7 +450,9 @@ TEST_P(ConteggioAFette, SlicesHoldManyHeadersHoweverFarApartTheirPlacesAre) {
             prima = dentro;
         }
         EXPECT_EQ(vuote, 0);
-        if (fette.size() > 1) EXPECT_GE(meno, misura.minima);
+        if (fette.size() > 1) {
+            EXPECT_GE(meno, misura.minima);
+        }
         EXPECT_LE(piena, 1.0);
         EXPECT_EQ(totale, kBolle);
     }
@@ -551,7 +557,9 @@ TEST(RitmoRiconti, CountsGivenUpTakeAQuarterOfTheTimeAndTheTotalFollowsTheLastSa
         }
         ASSERT_GT(fine, 0);
         EXPECT_LE(contando, 0.25 * std::max(kFine, fine));
-        if (fine > ultimo + kDurata) EXPECT_LE(fine - ultimo, std::max(3.0, 5 * kDurata));
+        if (fine > ultimo + kDurata) {
+            EXPECT_LE(fine - ultimo, std::max(3.0, 5 * kDurata));
+        }
     }
 }
 
@@ -702,6 +710,50 @@ TEST(ConteggioBolleFile, ACountTellsTheTimeOfItsReadsCutByTheirMeasure) {
     EXPECT_EQ(conto.n.bolle, 2000);
     EXPECT_GE(letture.conteggi, 2);
     EXPECT_GE(conto.durataMs, letture.pausaMs);
+    interruzione.reset();
+    db.close();
+    ws.closeAll();
+}
+
+// A count read apart whose read through the criterion's index is longer
+// than its measure at every try (here each run held past it as it begins,
+// five runs at most): cut again, it is given up for the slices, never
+// given longer, and the count is the list's.
+TEST(ConteggioBolleFile, ACountThroughTheIndexCutAgainGoesByTheSlices) {
+    vk::test::CompanyFixture ditta(vk::test::Engine::Files);
+    bolle(ditta, 2000);
+    MisuraFetteBolle = {.ms = 20, .prima = 4096, .minima = 16, .tenutaMs = 100};
+    CriteriBolle c;
+    c.taric = QStringLiteral("101234");
+    c.articoliMolti = MoltiArticoli(stato::archivi.DbModelli, c);
+    const int attese = righeElencate(c);
+    ASSERT_GT(attese, 0);
+    vk::db::Workspace ws;
+    vk::db::Database db = ws.openDatabase(ditta.doganaPath());
+    auto fermo = std::make_shared<vk::StopSignal>();
+    auto interruzione = std::make_unique<vk::db::Interruption>(ws.connection(), fermo);
+    struct Tenute {
+        int volte = 0, oltre = 0;
+    } tenute;
+    sqlite3_trace_v2(ws.connection().db(), SQLITE_TRACE_STMT, [](unsigned, void* self, void* stmt, void*) {
+        auto* t = static_cast<Tenute*>(self);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (!sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, ")) || !sql.contains(QLatin1String(" AS Intera"))) return 0;
+        if (t->volte >= 5) {
+            ++t->oltre;
+            return 0;
+        }
+        ++t->volte;
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
+        return 0;
+    }, &tenute);
+    const ContoBolle conto = ContaElencoBolle(db, c, {}, fermo.get());
+    sqlite3_trace_v2(ws.connection().db(), 0, nullptr, nullptr);
+    MisuraFetteBolle = {};
+    EXPECT_EQ(tenute.volte, 2);
+    EXPECT_EQ(tenute.oltre, 0);
+    EXPECT_EQ(conto.n.righe, attese);
+    EXPECT_TRUE(conto.esatto);
     interruzione.reset();
     db.close();
     ws.closeAll();

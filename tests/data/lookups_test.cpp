@@ -328,7 +328,9 @@ TEST_P(CurrencyCodes, ACodeTheRatesAreKeptUnderIsACurrency) {
         EXPECT_EQ(n.ValutaCod, c.valuta);
         // A country is never found by its currency.
         testo = c.testo;
-        if (c.testo == "USD") EXPECT_TRUE(CercaNazione(testo, 1, errore).CodiceISO.isEmpty());
+        if (c.testo == "USD") {
+            EXPECT_TRUE(CercaNazione(testo, 1, errore).CodiceISO.isEmpty());
+        }
         testo = c.testo;
         const CambioValuta cv = CambioDoganaleValuta(testo, 45010, errore);
         EXPECT_DOUBLE_EQ(cv.cambio, c.cambio);

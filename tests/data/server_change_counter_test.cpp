@@ -125,7 +125,9 @@ TEST_F(ServerChangeCounter, TheOwnersOpeningMakesThemWholeOrNotAtAll) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         aziendaSenzaContatori();
-        if (*c.lasciato) ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QString::fromUtf8(c.lasciato)));
+        if (*c.lasciato) {
+            ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QString::fromUtf8(c.lasciato)));
+        }
         Sessione proprietario(server.conninfo());
         {
             Sessione altro(server.conninfo());

@@ -41,7 +41,9 @@ protected:
     }
     void TearDown() override {
         MisuraFinestra = {};
-        if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        if (!IsSkipped()) {
+            EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        }
         EXPECT_TRUE(vk::test::AttendiLavoriAParte());
         sonde.reset();
         vk::ui::uninstallQtBackend();
@@ -457,8 +459,9 @@ TEST_P(OrdineDelMotore, TheFirstAndLastRowsByAHeadersColumnAreTheEnginesFoundThr
                 for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
             }
             const QStringList finoAllUltima = ultimaPaginaConCtrlEnd(f, attese);
-            if (!server())
+            if (!server()) {
                 EXPECT_TRUE(std::any_of(finoAllUltima.begin(), finoAllUltima.end(), perIndice)) << finoAllUltima.join("\n").toStdString();
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
         }
         vk::test::TastoX();
@@ -491,7 +494,8 @@ TEST_P(OrdineDelMotore, TheLastRowsTheTariffCodesIndexDoesNotHoldAreReadWithoutS
     vk::test::AttendiGriglia([&] { return f.GridRic.rows() == righe + 1 && vk::test::ChiaveInGriglia(f, 1) != 0; });
     registra();
     const QStringList sulPercorso = ultimaPaginaConCtrlEnd(f, attese);
-    if (!server())
+    if (!server()) {
         for (const QString& q : sulPercorso) EXPECT_FALSE(q.contains(QLatin1String("LIMIT ? OFFSET ?"))) << q.toStdString();
+    }
     f.unload();
 }

@@ -643,7 +643,9 @@ TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
         CercaboM f;
         ASSERT_NO_FATAL_FAILURE(estraiTrattenuta(f));
         EXPECT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
-        if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 2);
+        if (GetParam() == vk::test::Engine::Server) {
+            EXPECT_EQ(collegamenti(), 2);
+        }
         QElapsedTimer orologio;
         orologio.start();
         c.azione(f);
@@ -659,7 +661,9 @@ TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
         }
         // The session of the count stopped is gone; the program's own stays.
         soloIlProprio();
-        if (GetParam() == vk::test::Engine::Server) EXPECT_EQ(collegamenti(), 1);
+        if (GetParam() == vk::test::Engine::Server) {
+            EXPECT_EQ(collegamenti(), 1);
+        }
         if (f.isLoaded()) f.unload();
         for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
     }
@@ -1159,7 +1163,9 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     EXPECT_LT(durata, 3000) << uscita.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
-    if (!server) EXPECT_TRUE(uscita.contains(QLatin1String("FERMATE 1"))) << uscita.toStdString();
+    if (!server) {
+        EXPECT_TRUE(uscita.contains(QLatin1String("FERMATE 1"))) << uscita.toStdString();
+    }
     uscitaFiglio = uscita;
 }
 
@@ -1568,22 +1574,30 @@ TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
         QApplication::processEvents();
     }
     EXPECT_EQ(ordini, 0);
-    if (GetParam() == vk::test::Engine::Files) EXPECT_EQ(ordinateAParte, 0);
+    if (GetParam() == vk::test::Engine::Files) {
+        EXPECT_EQ(ordinateAParte, 0);
+    }
     f.unload();
 }
 
 namespace {
 
 // A read of the program's, off the window's thread, held at its first row
-// while another program's save waits for it: the first statement that
-// reads rows by their keys on every connection opened while it stands
-// (those of the works apart), which it holds past the reads' measure of
-// the clock, as a thread kept from the processor would; and the priority
-// the thread that holds the file runs at.
+// while another program's save waits for it: the statement that reads rows
+// by their keys (or whose text holds `testo`) on every connection opened
+// while it stands (those of the works apart), each run of it for more than
+// `piuDi` keys held past the
+// reads' measure of the clock at its first row, as a thread kept from the
+// processor (or a read longer than its measure) would, `volte` runs at
+// most, and the save begun at the `salvaAl`-th; how many such runs began
+// once no more were held (`oltre`); and the priority the thread that holds
+// the file runs at.
 class FermataAParte {
 public:
-    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio)
-        : altro_(altro), salvataggio_(std::move(salvataggio)) {
+    FermataAParte(vk::test::SalvataggioInAttesa& altro, QByteArray salvataggio, int volte = 1, int salvaAl = 1, int piuDi = 0,
+                  QString testo = QStringLiteral("q.BolKey IN ("))
+        : altro_(altro), salvataggio_(std::move(salvataggio)), volte_(volte), salvaAl_(salvaAl), piuDi_(piuDi),
+          testo_(std::move(testo)) {
         attiva_ = this;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&FermataAParte::collega));
     }
@@ -1595,27 +1609,44 @@ public:
     FermataAParte& operator=(const FermataAParte&) = delete;
     std::atomic<bool> fermata{false};
     std::atomic<int> priorita{-100};
+    std::atomic<int> fermate{0};
+    std::atomic<int> oltre{0};
 
 private:
     static int collega(sqlite3* db, char**, const sqlite3_api_routines*) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &FermataAParte::riga, nullptr);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &FermataAParte::traccia, nullptr);
         return SQLITE_OK;
     }
-    static int riga(unsigned, void*, void* stmt, void*) {
+    static int traccia(unsigned tipo, void*, void* p, void*) {
         FermataAParte* f = attiva_;
+        auto* stmt = static_cast<sqlite3_stmt*>(p);
         if (!f || QThread::currentThread() == qApp->thread() ||
-            !QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).contains(QLatin1String("q.BolKey IN (")) ||
-            f->fermata.exchange(true))
+            !QString::fromUtf8(sqlite3_sql(stmt)).contains(f->testo_) ||
+            sqlite3_bind_parameter_count(stmt) <= f->piuDi_)
             return 0;
-        f->priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
-        f->altro_.salva(f->salvataggio_.constData());
-        f->altro_.attendi();
+        // A run begins: held at its first row while holds are left.
+        if (tipo == SQLITE_TRACE_STMT) {
+            const bool tenere = f->tenute_++ < f->volte_;
+            f->daFermare_ = tenere;
+            if (!tenere) ++f->oltre;
+            return 0;
+        }
+        if (!f->daFermare_.exchange(false)) return 0;
+        if (!f->fermata.exchange(true)) f->priorita = getpriority(PRIO_PROCESS, id_t(gettid()));
+        if (++f->fermate == f->salvaAl_) {
+            f->altro_.salva(f->salvataggio_.constData());
+            f->altro_.attendi();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(qint64(MisuraFetteBolle.tenutaMs) + 20));
         return 0;
     }
     static inline std::atomic<FermataAParte*> attiva_{nullptr};
     vk::test::SalvataggioInAttesa& altro_;
     QByteArray salvataggio_;
+    int volte_, salvaAl_, piuDi_;
+    QString testo_;
+    std::atomic<int> tenute_{0};
+    std::atomic<bool> daFermare_{false};
 };
 
 }  // namespace
@@ -1657,6 +1688,82 @@ TEST_P(ListaSenzaIndice, TheLastRowsReadApartLetTheFileGoOnceTheirMeasureIsUpWhi
     EXPECT_EQ(altroSalva.esito, SQLITE_OK);
     EXPECT_EQ(chiave(f, 12000), attese.back());
     EXPECT_EQ(f.GridRic.textMatrix(12000, kDestinatario).trimmed(), "SALVATA");
+    f.unload();
+}
+
+// The same, the read of the last rows by their keys too long for its
+// measure as long as it is for more than a few declarations (each such run
+// held past it), the save begun at its second try: every try is held to
+// the same measure, never given longer, so the read goes on in pieces,
+// each from the key after the last one read, the save gets in between two
+// of them, and the rows are the engine's with the save in them.
+TEST_P(ListaSenzaIndice, AReadApartTooLongForItsMeasureGoesOnInPiecesAndTheSaveGetsInBetweenTwo) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
+    esitiInOrdineProprio();
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kMrn, false);
+    clicTestata(f, kMrn, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    ASSERT_EQ(chiave(f, 1), attese.front());
+    MisuraFinestra = {1, 1};
+    vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
+    const QByteArray salvataggio =
+        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
+            .arg(attese.back())
+            .toUtf8();
+    {
+        // Held at most 10 times: a read that is not made in pieces ends
+        // unheld, and is told by that.
+        FermataAParte fermata(altroSalva, salvataggio, 10, 2, 8);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        attendi([&] { return chiave(f, 12000) != 0 && chiave(f, 11905) != 0; });
+        EXPECT_GE(fermata.fermate, 2);
+        EXPECT_EQ(fermata.oltre, 0);
+    }
+    altroSalva.filo.join();
+    EXPECT_TRUE(altroSalva.attende);
+    EXPECT_EQ(altroSalva.esito, SQLITE_OK);
+    EXPECT_EQ(vk::test::ChiaviInGriglia(f, 11905, 12000), attese.mid(11904));
+    EXPECT_EQ(f.GridRic.textMatrix(12000, kDestinatario).trimmed(), "SALVATA");
+    f.unload();
+}
+
+// The first rows of the list sorted by tariff code read apart (every read
+// of the window's cut), their read through the code's index longer than
+// its measure (each run held past it) and a save of another program begun
+// at its second try: that read, cut again, is given up for the first rows
+// merged slice by slice, never given longer, the save gets in meanwhile,
+// and the rows are the engine's first with the save in them.
+TEST_P(ListaSenzaIndice, FirstRowsThroughTheIndexCutAgainComeFromTheSlicesAndTheSaveGetsIn) {
+    if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(10, false);
+    MisuraFinestra = {1, 1};
+    vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
+    const QByteArray salvataggio =
+        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
+            .arg(attese.front())
+            .toUtf8();
+    {
+        // Held at most 5 times: a read through the index tried more than
+        // twice ends unheld, and is told by that.
+        FermataAParte fermata(altroSalva, salvataggio, 5, 2, 0, QStringLiteral("SELECT s.BolBaseRif FROM ModelloArticoli AS s"));
+        clicTestata(f, 10, vbLeftButton);
+        attendi([&] { return f.risultati() && chiave(f, 1) != 0 && chiave(f, 20) != 0; });
+        EXPECT_EQ(fermata.fermate, 2);
+        EXPECT_EQ(fermata.oltre, 0);
+    }
+    altroSalva.filo.join();
+    EXPECT_TRUE(altroSalva.attende);
+    EXPECT_EQ(altroSalva.esito, SQLITE_OK);
+    EXPECT_EQ(vk::test::ChiaviInGriglia(f, 1, 20), attese.mid(0, 20));
+    EXPECT_EQ(f.GridRic.textMatrix(1, kDestinatario).trimmed(), "SALVATA");
     f.unload();
 }
 
@@ -2547,6 +2654,45 @@ TEST_P(ListaSenzaIndice, PageDownWhileTheFirstRowsAreOnTheirWayMovesInAGridThatK
     EXPECT_EQ(t->columnWidth(1), larghezza);
     EXPECT_EQ(stato::modello.RifModello, chiave(f, riga));
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(chiave(f, riga)));
+    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    f.unload();
+}
+
+// ESTRAI of the list sorted by the MRN, whose first rows are read apart:
+// meanwhile the grid shows its shape, as a header's press does (a first
+// page of rows on their way, the scroll bar, the tax code's column as wide
+// as it was), and keeps it once the rows come.
+TEST_P(ListaSenzaIndice, EstraiWhoseFirstRowsAreReadApartShowsTheGridInItsShapeMeanwhile) {
+    esitiInOrdineProprio();
+    ditta->sql(QStringLiteral("UPDATE ModelloBase SET Bol02SpeditorePiva = '01234567890'"));
+    std::atomic<bool>& tieni = tieniOrdini;
+    const auto ordiniTenuti = TrattieniOrdini(tieni);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+    vk::test::TastoX();
+    clicTestata(f, kMrn, vbLeftButton);
+    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+    ASSERT_EQ(chiave(f, 1), 10000);
+    QTableView* t = tabella(f);
+    const int larghezza = t->columnWidth(1);
+    ASSERT_GT(larghezza, 0);
+    // Back to the criteria, and ESTRAI in that order.
+    vk::test::TastoX();
+    tieni = true;
+    vk::test::PremiTasto(Qt::Key_E, Qt::AltModifier);
+    ASSERT_FALSE(f.risultati());
+    EXPECT_EQ(f.GridRic.rows(), kRighePrimaPagina + 1);
+    EXPECT_TRUE(t->verticalScrollBar()->isVisible());
+    EXPECT_GT(t->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
+    EXPECT_EQ(f.GridRic.textMatrix(1, 2), "RIGA IN LETTURA");
+    EXPECT_EQ(f.GridRic.textMatrix(kRighePrimaPagina, 2), "RIGA IN LETTURA");
+    tieni = false;
+    attendi([&] { return f.risultati() && chiave(f, 1) != 0 && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(f.GridRic.rows(), 12001);
+    EXPECT_EQ(t->columnWidth(1), larghezza);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     f.unload();
 }

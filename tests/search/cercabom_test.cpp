@@ -807,7 +807,9 @@ protected:
         vk::setMessageBoxService(&messaggi);
     }
     void TearDown() override {
-        if (!IsSkipped()) EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        if (!IsSkipped()) {
+            EXPECT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join("\n").toStdString();
+        }
         EXPECT_TRUE(vk::test::AttendiLavoriAParte());
         vk::ui::uninstallQtBackend();
         ConAltri::TearDown();
@@ -975,12 +977,12 @@ TEST_P(CercaboMQtConAltri, LeavingOnADeclarationThatIsGoneTellsItAndHandsBackNoN
         ASSERT_EQ(f.GridRic.row(), 2);
         const int chiave = f.GridRic.textMatrix(2, 0).left(6).trimmed().toInt();
         ASSERT_EQ(stato::modello.RifModello, chiave);
-        if (c.cancellata)
+        if (c.cancellata) {
             for (const char* tabella : {"ModelloDocAll", "ModelloTributi", "ModelloPiede", "ModelloArticoli"})
                 ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM %1 WHERE BolBaseRif = %2").arg(QLatin1String(tabella)).arg(chiave)))
                     << altro->errore().toStdString();
-        if (c.cancellata)
             ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = %1").arg(chiave))) << altro->errore().toStdString();
+        }
         int avvisi = 0;
         messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
             if (r.title != QLatin1String("RICERCA BOLLE") ||

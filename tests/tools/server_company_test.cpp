@@ -607,8 +607,9 @@ TEST_F(ServerCompany, TheCopyAndTheDemoRunNoneOfAnotherRolesObjectsInPublic) {
         // Where citext is in "public", its sessions look there: the right
         // to create there is taken back, as the README says (the making
         // refuses it otherwise), and what was planted stays.
-        if (c.citextInPublic)
+        if (c.citextInPublic) {
             ASSERT_TRUE(vk::test::runOnServer(db.conninfo(), QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(piantatore)));
+        }
         const QString comeTitolare = db.conninfo() + " user=" + titolare;
         TempFolder ufficio;
         Esito e;
@@ -779,9 +780,10 @@ TEST_F(ServerCompany, WhatTheSessionsTrustIsHeldByTheOwnerAloneWhoeverMakesTheCo
         // else: the rights it used are taken back first, as the README says.
         ASSERT_TRUE(vk::test::runOnServer(server.conninfo(), QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2, %3, %4")
                                                                  .arg(server.name(), staff, creatore, titolare)));
-        if (c.autore == titolare)
+        if (c.autore == titolare) {
             ASSERT_TRUE(vk::test::runOnServer(server.conninfo(),
                                               QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(server.name(), titolare)));
+        }
         const QString& rifiuto = c.rifiuto;
         const QString demo = cartella.file(QStringLiteral("demo%1").arg(++n));
         for (const auto& p : ProgrammiRifiutati(rifiuto, come(c.autore), demo, ini)) {

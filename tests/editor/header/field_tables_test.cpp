@@ -260,8 +260,9 @@ TEST(FieldTables, EveryColumnOfAFieldIsDescribedAndOneFieldsOnly) {
             if (campo.column.isEmpty()) continue;
             EXPECT_TRUE(descritte.count(campo.column.toLower())) << campo.number << " " << campo.column.toStdString();
             // A column is one field's, but for a date's three parts and box 37's two halves.
-            if (campo.binding.kind != vk::fields::Binding::Kind::DatePart && !campo.column.endsWith(QLatin1String("Bol37Regime")))
+            if (campo.binding.kind != vk::fields::Binding::Kind::DatePart && !campo.column.endsWith(QLatin1String("Bol37Regime"))) {
                 EXPECT_TRUE(usate.insert(campo.column).second) << "two fields on " << campo.column.toStdString();
+            }
         }
     }
 }

@@ -314,7 +314,9 @@ TEST(RecordLocks, ALivenessFileMadeByAnotherUserDoesNotKeepAHolderAlive) {
     char c = 0;
     const bool locked = ::read(ready[0], &c, 1) == 1;
     ::close(ready[0]);
-    if (locked) EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a file of another user kept the rows locked";
+    if (locked) {
+        EXPECT_EQ(editError(path, QStringLiteral("abd")), 0) << "a file of another user kept the rows locked";
+    }
     ::kill(impostor, SIGKILL);
     int status = 0;
     waitpid(impostor, &status, 0);

@@ -521,7 +521,9 @@ TEST_P(RecordsetEngines, AfterAnUpdateTheRowIsWhatAFreshReadFindsTypesIncluded) 
         rs->edit();
         rs->setField(QLatin1String(c.column), c.written);
         rs->update();
-        if (c.read) EXPECT_TRUE(sameValue(rs->field(QLatin1String(c.column)), *c.read));
+        if (c.read) {
+            EXPECT_TRUE(sameValue(rs->field(QLatin1String(c.column)), *c.read));
+        }
         const QVariantList after = rowOf(*rs);
         auto fresh = db.openTable(QStringLiteral("Righe"));
         auto snapshot = db.openSnapshot(QStringLiteral("SELECT * FROM Righe WHERE Rif = 1"));

@@ -33,7 +33,9 @@ void controllaDentro(Form& f) {
     for (Control* c : f.controls()) {
         QWidget* w = widgetOf(*c);
         if (!w || !c->visible()) continue;
-        if (c->container()) EXPECT_EQ(w->parentWidget(), widgetOf(*c->container())) << c->displayName().toStdString();
+        if (c->container()) {
+            EXPECT_EQ(w->parentWidget(), widgetOf(*c->container())) << c->displayName().toStdString();
+        }
         const QRect dentro = w->parentWidget()->rect();
         EXPECT_TRUE(dentro.contains(w->geometry())) << c->displayName().toStdString() << " fuori da "
                                                     << w->parentWidget()->objectName().toStdString();

@@ -81,7 +81,9 @@ TEST_F(GesCambiTest, TheRateInForceAtADate) {
         SCOPED_TRACE(std::string(c.valuta) + " " + DataDaSeriale(c.data).toString().toStdString());
         const auto riga = CambioInVigore(*rs, c.valuta, c.data);
         EXPECT_EQ(riga.has_value(), c.cambio > 0);
-        if (riga) EXPECT_DOUBLE_EQ(riga->CmbCambio, c.cambio);
+        if (riga) {
+            EXPECT_DOUBLE_EQ(riga->CmbCambio, c.cambio);
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(DepositiTest, TheClientSearchGivesTheChosenClientAndLeftWithoutChoiceClea
         identificativo = stato::esiti.ClienteCorrente.CliPartitaIva.testo().trimmed() + QLatin1Char('/') +
                          stato::esiti.ClienteCorrente.CliCodiceFiscale.testo().trimmed() + QLatin1Char('/') +
                          stato::esiti.ClienteCorrente.CliRagsoc.testo().trimmed();
-        if (scelto) EXPECT_TRUE(LeggiClienteCodice(scelto).trovata());
+        if (scelto) {
+            EXPECT_TRUE(LeggiClienteCodice(scelto).trovata());
+        }
     };
     op.onShow("AggDepos", [&](FormDriver& d) {
         auto& f = form(d);

@@ -102,14 +102,18 @@ TEST_F(TaricCliQt, ACodeListThatCannotBeReadIsAskedAboutAndNeverShownEmpty) {
         SCOPED_TRACE(tenuto ? "held" : "let go");
         TaricCli f;
         vk::test::ApriAttiva(f, &f.Txt(1));
-        if (tenuto) ASSERT_NO_FATAL_FAILURE(tieni(ditta.doganaPath()));
+        if (tenuto) {
+            ASSERT_NO_FATAL_FAILURE(tieni(ditta.doganaPath()));
+        }
         vk::test::Scrivi(QStringLiteral("01234567897"));
         vk::test::Tasto(f, Qt::Key_Return);
         if (altro) altro->libera();
         ASSERT_EQ(operatore.titoli, QStringList{QStringLiteral("ERRORE IN APERTURA TABELLA TARICCLI")});
         EXPECT_TRUE(operatore.testi[0].contains("CODICI DEL CLIENTE NON LETTI")) << operatore.testi[0].toStdString();
         EXPECT_EQ(f.GridRic.visible(), !tenuto) << codici(f).join(',').toStdString();
-        if (!tenuto) EXPECT_EQ(codici(f), (QStringList{"64030000", "84713000"}));
+        if (!tenuto) {
+            EXPECT_EQ(codici(f), (QStringList{"64030000", "84713000"}));
+        }
         f.unload();
     }
 }
