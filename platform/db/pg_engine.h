@@ -265,7 +265,7 @@ private:
     // After the login: what the login's options could not set, set back or
     // refused (throws); why a write would be refused, kept for its error.
     void sessionChecks(const QString& where, const QString& user, const QString& dbname);
-    pg_result* readSessionChecks(QString* timeout, QString* timeoutSource);
+    pg_result* readSessionChecks(QString* timeout, QString* timeoutOrigin);
 
     pg_conn* conn_ = nullptr;
     QString readOnlyText_;  // the session is kept from writing: why, and what to do

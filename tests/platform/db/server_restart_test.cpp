@@ -12,7 +12,10 @@
 #include "tests/support/own_cluster.h"
 #include "tests/support/server_db.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -354,6 +357,99 @@ TEST_F(ServerRestart, ARecordHeldByAPreparedTransactionIsNamedWithTheStatementTh
     held->setField(QStringLiteral("Valore"), 7);
     held->update();
     EXPECT_EQ(valore(db, "A"), 7);
+}
+
+// The sessions kept read-only by the server's own setting, put where an
+// administrator puts one: in postgresql.conf, by ALTER SYSTEM, on the
+// command line the server is started with. The first save is refused
+// naming where it is set and what takes it away there; that done as
+// written (its statements one by one, or the server started again without
+// it) lets the next save go through.
+TEST_F(ServerRestart, AServerSettingIsToldWithWhatTakesItAwayWhereItIsSet) {
+    const QString file = cluster.query(QStringLiteral("SHOW config_file"));
+    ASSERT_FALSE(file.isEmpty());
+    QFile conf(file);
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray before = conf.readAll();
+    conf.close();
+    const int line = before.count('\n') + 1;
+    const QString kept = QStringLiteral("tiene in sola lettura le sessioni (default_transaction_read_only = on, %1). Chiedere "
+                                        "all'amministratore del server di ");
+    const QString bySystem = QStringLiteral("togliere quel valore (ALTER SYSTEM SET default_transaction_read_only = 'off', e "
+                                            "poi SELECT pg_reload_conf()).");
+    const auto writable = [&](const char* value) {
+        // A setting read again reaches the sessions that begin after it.
+        for (int i = 0; i < 500; ++i) {
+            if (vk::test::firstValueOnServer(conninfo(), QStringLiteral("SHOW default_transaction_read_only")) ==
+                QLatin1String(value))
+                return true;
+            QThread::msleep(2);
+        }
+        return false;
+    };
+    const auto save = [&] {
+        Workspace ws;
+        ws.connectServer(conninfo());
+        auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+        return textOf([&] { db.execute(QStringLiteral("UPDATE Codici SET Valore = Valore + 1 WHERE CODICE = 'B'")); });
+    };
+    const struct {
+        const char* caso;
+        std::function<bool()> set;
+        QString place, ask;
+        std::function<bool(const QString&)> undo;  // given the text: what it says, done
+    } casi[] = {
+        {"postgresql.conf",
+         [&] {
+             conf.open(QIODevice::Append);
+             conf.write("default_transaction_read_only = on\n");
+             conf.close();
+             return cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+         },
+         QStringLiteral("nella configurazione del server, %1 riga %2").arg(file).arg(line), bySystem,
+         [&](const QString& text) {
+             const QString statements = text.section(QStringLiteral("quel valore ("), 1).chopped(2);
+             for (const QString& s : statements.split(QStringLiteral(", e poi ")))
+                 if (!vk::test::runOnServer(conninfo(), s)) return false;
+             return true;
+         }},
+        {"ALTER SYSTEM",
+         [&] {
+             return vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET default_transaction_read_only = on")) &&
+                    cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+         },
+         QStringLiteral("nella configurazione del server, %1 riga 3").arg(QFileInfo(file).dir().filePath(QStringLiteral("postgresql.auto.conf"))),
+         bySystem,
+         [&](const QString& text) {
+             const QString statements = text.section(QStringLiteral("quel valore ("), 1).chopped(2);
+             for (const QString& s : statements.split(QStringLiteral(", e poi ")))
+                 if (!vk::test::runOnServer(conninfo(), s)) return false;
+             return true;
+         }},
+        {"the command line", [&] { return cluster.startWith(QStringLiteral("-c default_transaction_read_only=on")); },
+         QStringLiteral("sulla riga di comando con cui è avviato il server"),
+         QStringLiteral("toglierlo dalla riga di comando con cui lo avvia (-c default_transaction_read_only=… tra le opzioni "
+                        "di postgres, di pg_ctl -o o del servizio), e poi di riavviare il server."),
+         [&](const QString&) { return cluster.startWith(QString()); }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(c.set()) << cluster.error().toStdString();
+        ASSERT_TRUE(writable("on"));
+        const QString text = save();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Impossibile aggiornare: il server del database "))) << text.toStdString();
+        EXPECT_EQ(QStringLiteral("tiene in sola lettura%1").arg(text.section(QStringLiteral("tiene in sola lettura"), 1)).toStdString(),
+                  (kept.arg(c.place) + c.ask).toStdString());
+        ASSERT_TRUE(c.undo(text));
+        ASSERT_TRUE(writable("off"));
+        EXPECT_EQ(save(), QString());
+        // The server as it was.
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(before);
+        conf.close();
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM RESET ALL")));
+        ASSERT_EQ(cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")), QStringLiteral("true"));
+    }
 }
 
 // A server that asks a user's password: a password file that other accounts
