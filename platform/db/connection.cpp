@@ -1766,7 +1766,13 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
             endServerStatementTransaction();
             throw;
         }
+    } else {
+        // Inside a batch the write goes in a savepoint of its own: a row
+        // not had then leaves the batch as it was (as a lock refused in a
+        // file's batch does), and the session free to ask who holds it.
+        sendAhead(QStringLiteral("SAVEPOINT vk_lock"));
     }
+    const std::optional<DbError> batchBefore = batchError_;
     try {
         bool unchanged = false;
         if (heldPastEnding([&] { return !writeServerLockRow(key, seen, unchanged); })) {
@@ -1775,33 +1781,45 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
             throw lockedBy(h.user, h.computer);
         }
         if (own) pg_->run(QStringLiteral("COMMIT"));
+        else sendAhead(QStringLiteral("RELEASE SAVEPOINT vk_lock"));
         if (seen) seen->unchanged = unchanged;
     } catch (const DbError& e) {
-        if (!own) throw;
-        endServerStatementTransaction();
-        if (e.number() == errBusy) throwIfPreparedHolds(key.schema);
+        if (own) {
+            endServerStatementTransaction();
+        } else {
+            try {
+                pg_->dropQueued();
+                pg_->run(QStringLiteral("ROLLBACK TO SAVEPOINT vk_lock"));
+                pg_->run(QStringLiteral("RELEASE SAVEPOINT vk_lock"));
+                batchError_ = batchBefore;
+            } catch (const DbError&) {
+                // The session gone, or the batch failed before: as it is.
+                throw e;
+            }
+        }
+        if (e.number() == errBusy) throwIfPreparedHolds(key);
         throw;
     }
     held_.insert(key);
     return true;
 }
 
-// A lock row not had within the wait, once its transaction has ended: a
-// prepared transaction that has written the schema's lock rows, which no
-// session's name tells, is named with the statement that ends it.
-void Connection::throwIfPreparedHolds(const QString& schema) {
-    const QString holder =
-        pg_->scalar(QStringLiteral("SELECT p.owner::text || E'\\n' || pg_catalog.format('ROLLBACK PREPARED %L', p.gid) "
-                                   "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_locks x ON x.virtualtransaction = "
-                                   "k.virtualtransaction AND x.locktype = 'transactionid' JOIN pg_catalog.pg_prepared_xacts p "
-                                   "ON p.transaction = x.transactionid WHERE k.pid IS NULL AND k.locktype = 'relation' "
-                                   "AND k.granted AND k.mode = 'RowExclusiveLock' AND k.relation = $1::pg_catalog.regclass "
-                                   "ORDER BY p.prepared LIMIT 1"),
-                    {quoteId(schema) + QLatin1Char('.') + kLockTable})
-            .toString();
-    if (holder.isEmpty()) return;
-    throw DbError(errBusy, preparedHolderText(holder.section(QLatin1Char('\n'), 0, 0), QStringLiteral("un record della ditta"),
-                                              holder.section(QLatin1Char('\n'), 1)));
+// A lock row not had within the wait, once the write that waited is
+// undone: a prepared transaction that holds that row, which no session's
+// name tells, is named with the statement that ends it. The row may be one
+// it inserted, which no other transaction sees: it is told by a write of
+// the same row that waits for it apart, never committed.
+void Connection::throwIfPreparedHolds(const LockKey& key) {
+    const QString table = quoteId(key.schema) + QLatin1Char('.') + kLockTable;
+    const std::optional<QString> holder = preparedHolderOfRow(
+        *pg_, conninfo_,
+        QStringLiteral("INSERT INTO %1 AS l (table_name, row_key) VALUES ($1, $2::bigint) "
+                       "ON CONFLICT (table_name, row_key) DO UPDATE SET taken_at = l.taken_at")
+            .arg(table),
+        {key.table.toLower(), QString::number(key.rowid)}, std::max(busyTimeoutMs_, 2000));
+    if (!holder) return;
+    throw DbError(errBusy, preparedHolderText(holder->section(QLatin1Char('\n'), 0, 0), QStringLiteral("un record della ditta"),
+                                              holder->section(QLatin1Char('\n'), 1)));
 }
 
 void Connection::endServerStatementTransaction() {

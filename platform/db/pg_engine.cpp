@@ -1543,6 +1543,60 @@ QString preparedHolderText(const QString& role, const QString& held, const QStri
                .arg(held, ending);
 }
 
+std::optional<QString> preparedHolderOfRow(PgLink& session, const QString& conninfo, const QString& waitSql,
+                                           const QStringList& params, int waitMs) {
+    std::unique_ptr<PgLink> probe;
+    try {
+        probe = std::make_unique<PgLink>(conninfo);
+        probe->run(QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false)"), {QString::number(waitMs)});
+        probe->run(QStringLiteral("BEGIN"));
+    } catch (const DbError&) {
+        // No session to spare (a limit of connections reached): untold.
+        return std::nullopt;
+    }
+    pg_conn* c = probe->conn();
+    std::vector<QByteArray> values;
+    for (const QString& p : params) values.push_back(p.toUtf8());
+    std::vector<const char*> pointers;
+    for (const QByteArray& v : values) pointers.push_back(v.constData());
+    if (!PQsendQueryParams(c, waitSql.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                           nullptr, 0))
+        return std::nullopt;
+    const int pid = PQbackendPID(c);
+    // Null while the probe waits for nothing yet; empty when it waits for
+    // something else than a prepared transaction (a session's, or the
+    // lock of another waiter ahead of it).
+    const QString waited = QStringLiteral(
+        "SELECT CASE WHEN w.pid IS NOT NULL THEN COALESCE(p.owner::text || E'\\n' || "
+        "pg_catalog.format('ROLLBACK PREPARED %L', p.gid), '') END "
+        "FROM (SELECT 1) o LEFT JOIN pg_catalog.pg_locks w ON w.pid = $1::int AND NOT w.granted "
+        "LEFT JOIN pg_catalog.pg_prepared_xacts p ON w.locktype = 'transactionid' AND p.transaction = w.transactionid "
+        "LIMIT 1");
+    std::optional<QString> found;
+    try {
+        for (;;) {
+            const QVariant v = session.scalar(waited, {pid});
+            if (!v.isNull()) {
+                if (!v.toString().isEmpty()) found = v.toString();
+                break;
+            }
+            // Done without waiting: nobody holds the row any more.
+            if (!PQconsumeInput(c) || !PQisBusy(c)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } catch (const DbError&) {
+    }
+    if (PQisBusy(c)) {
+        if (PGcancel* cancel = PQgetCancel(c)) {
+            char why[256];
+            PQcancel(cancel, why, sizeof why);
+            PQfreeCancel(cancel);
+        }
+    }
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+    return found;
+}
+
 // Who holds the company's turn, from the role and the session's name that
 // the turn's statement gives when it is not had (Connection::serverTurnSql):
 // the user and computer of a session of the program (its name "vorkan",

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace vk::db;
@@ -357,6 +358,79 @@ TEST_F(ServerRestart, ARecordHeldByAPreparedTransactionIsNamedWithTheStatementTh
     held->setField(QStringLiteral("Valore"), 7);
     held->update();
     EXPECT_EQ(valore(db, "A"), 7);
+}
+
+// Two prepared transactions of the company each hold a record's lock row,
+// the one prepared first another record's: an edit of the record the
+// second holds, alone or in a batch of edits the program has open, names
+// the second, whether it wrote that lock row or changed one a program
+// that has ended left; the batch keeps the row it had taken. The
+// statement named, run as written, and the other one let the same edit
+// go through.
+TEST_F(ServerRestart, ARecordHeldByOneOfTwoPreparedTransactionsIsNamedByTheOneThatHoldsIt) {
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
+    restart();
+    const QString lockRow = QStringLiteral("INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, pid, "
+                                           "started, taken_at) SELECT 'codici', rowid, '%1', 'PC3', 1, 1, 0 "
+                                           "FROM dogana.codici WHERE codice = '%2'");
+    const struct {
+        const char* caso;
+        bool changed;  // the lock row of a program that has ended, changed by the prepared one
+        bool inBatch;
+    } casi[] = {
+        {"a lock row written, an edit alone", false, false},
+        {"a lock row written, an edit in a batch", false, true},
+        {"a lock row changed, an edit alone", true, false},
+        {"a lock row changed, an edit in a batch", true, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        {
+            vk::test::BareSession company(conninfo());
+            ASSERT_TRUE(company.ok());
+            if (c.changed) {
+                ASSERT_EQ(company.run(lockRow.arg(QStringLiteral("verdi"), QStringLiteral("A"))), QString());
+            }
+            ASSERT_EQ(company.run(QStringLiteral("BEGIN; %1; PREPARE TRANSACTION 'altra riga'")
+                                      .arg(lockRow.arg(QStringLiteral("neri"), QStringLiteral("B")))),
+                      QString());
+            const QString held = c.changed ? QStringLiteral("UPDATE dogana.layer_locks SET taken_at = 1 WHERE table_name = "
+                                                            "'codici' AND row_key = (SELECT rowid FROM dogana.codici "
+                                                            "WHERE codice = 'A')")
+                                           : lockRow.arg(QStringLiteral("verdi"), QStringLiteral("A"));
+            ASSERT_EQ(company.run(QStringLiteral("BEGIN; %1; PREPARE TRANSACTION 'riga di prova'").arg(held)), QString());
+        }
+        Workspace ws;
+        auto db = behindPrepared(ws);
+        std::unique_ptr<Recordset> dogana;
+        const auto edit = [&] {
+            std::optional<Connection::LockBatch> batch;
+            if (c.inBatch) {
+                batch.emplace(ws.connection(), QStringLiteral("dogana"));
+                dogana = db.openTable(QStringLiteral("Dogane"));
+                dogana->edit();
+            }
+            const QString text = textOf([&] { inEdit(db, "A")->cancelUpdate(); });
+            if (batch) {
+                EXPECT_NO_THROW(batch->commit());
+            }
+            return text;
+        };
+        const QString text = edit();
+        EXPECT_EQ(text.toStdString(), preparedHolder("un record", "riga di prova").toStdString());
+        if (c.inBatch) {
+            EXPECT_EQ(vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT count(*) FROM dogana.layer_locks "
+                                                                              "WHERE table_name = 'dogane'")),
+                      QStringLiteral("1"));
+        }
+        if (dogana) dogana->cancelUpdate();
+        ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
+        ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("ROLLBACK PREPARED 'altra riga'")));
+        EXPECT_EQ(edit(), QString());
+        if (dogana) dogana->cancelUpdate();
+        dogana.reset();
+        ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("DELETE FROM dogana.layer_locks")));
+    }
 }
 
 // The sessions kept read-only by the server's own setting, put where an
