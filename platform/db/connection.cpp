@@ -1356,7 +1356,8 @@ void Connection::setUpServerSession() {
 // MD5 of the process id, the session's stamp, the user and the computer
 // that they hold, which kHolderLiveSql computes from a row), then the user
 // and the computer, which a save waiting for the session's turn names. The
-// server keeps 63 bytes of it: only the names may be cut.
+// server keeps 63 bytes of it: only the names may be cut, and that save
+// reads them whole from a lock row of the session's where it holds one.
 QString Connection::serverSessionName() const {
     const QString mark = QString::fromLatin1(
         QCryptographicHash::hash(QStringLiteral("%1 %2 %3 %4").arg(pid_).arg(sessionStamp_).arg(user_, computer_).toUtf8(),
@@ -1638,14 +1639,27 @@ QString Connection::serverTurnSql() const {
     QStringList tables;
     for (const QString& schema : schemas) tables << sqlLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
     return QStringLiteral(
-               "DO $vk_turn$DECLARE t text; holder text; ending text; BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "DO $vk_turn$DECLARE t text; role text; name text; whole text; holder text; ending text; "
+               "BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
                "IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
                "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
                "EXCEPTION WHEN lock_not_available THEN "
-               "SELECT pg_catalog.concat_ws(E'\\n', a.usename, a.application_name) INTO holder "
+               "SELECT a.usename, a.application_name INTO role, name "
                "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_stat_activity a ON a.pid = k.pid "
                "WHERE k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' "
                "AND k.relation = ANY (ARRAY[%1]::pg_catalog.regclass[]) LIMIT 1; "
+               // The server keeps 63 bytes of a session's name, and may have
+               // cut the user and the computer: whole in a lock row of the
+               // session's (of the same mark), when it holds one.
+               "IF name LIKE 'vorkan %' THEN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "IF pg_catalog.has_table_privilege(t, 'SELECT') THEN "
+               "EXECUTE 'SELECT l.user_name || ''@'' || l.computer FROM ' || t || ' l WHERE ''vorkan '' || "
+               "pg_catalog.substr(pg_catalog.md5(l.pid::text || '' '' || l.started::text || '' '' || l.user_name || '' '' || "
+               "l.computer), 1, 16) || '' '' = pg_catalog.substr($1, 1, 24) LIMIT 1' INTO whole USING name; "
+               "IF whole IS NOT NULL THEN name := pg_catalog.substr(name, 1, 24) || whole; EXIT; END IF; END IF; "
+               "END LOOP; END IF; "
+               "holder := pg_catalog.concat_ws(E'\\n', role, name); "
+               "IF holder = '' THEN holder := NULL; END IF; "
                "IF holder IS NULL THEN "
                "SELECT p.owner::text, pg_catalog.format('ROLLBACK PREPARED %L', p.gid) INTO holder, ending "
                "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_locks x ON x.virtualtransaction = k.virtualtransaction "
