@@ -1338,7 +1338,8 @@ QString settingReset(const SettingOrigin& o, const QString& user, const QString&
     if (o.source == QLatin1String("database user"))
         return QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET %3").arg(quoteId(user), quoteId(dbname), o.name);
     if (o.fromServer()) {
-        const QString set = QStringLiteral("ALTER SYSTEM SET %1 = '%2'").arg(o.name, QString(o.boot).replace(QLatin1Char('\''), QStringLiteral("''")));
+        const QString value = QString(o.boot).replace(QLatin1Char('\''), QStringLiteral("''"));
+        const QString set = QStringLiteral("ALTER SYSTEM SET %1 = '%2'").arg(o.name, value);
         if (o.context == QLatin1String("postmaster")) return set + QStringLiteral(", e poi riavviare il server");
         return set + QStringLiteral(", e poi SELECT pg_reload_conf()");
     }

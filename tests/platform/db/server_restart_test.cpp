@@ -467,6 +467,15 @@ TEST_F(ServerRestart, AServerSettingIsToldWithWhatTakesItAwayWhereItIsSet) {
         auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
         return textOf([&] { db.execute(QStringLiteral("UPDATE Codici SET Valore = Valore + 1 WHERE CODICE = 'B'")); });
     };
+    const auto reload = [&] { return cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true"); };
+    // What the words say to run, one statement after the other.
+    const auto runAsWritten = [&](const QString& text) {
+        const QString statements = text.section(QStringLiteral("quel valore ("), 1).chopped(2);
+        for (const QString& s : statements.split(QStringLiteral(", e poi ")))
+            if (!vk::test::runOnServer(conninfo(), s)) return false;
+        return true;
+    };
+    const QString autoConf = QFileInfo(file).dir().filePath(QStringLiteral("postgresql.auto.conf"));
     const struct {
         const char* caso;
         std::function<bool()> set;
@@ -478,28 +487,16 @@ TEST_F(ServerRestart, AServerSettingIsToldWithWhatTakesItAwayWhereItIsSet) {
              conf.open(QIODevice::Append);
              conf.write("default_transaction_read_only = on\n");
              conf.close();
-             return cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+             return reload();
          },
-         QStringLiteral("nella configurazione del server, %1 riga %2").arg(file).arg(line), bySystem,
-         [&](const QString& text) {
-             const QString statements = text.section(QStringLiteral("quel valore ("), 1).chopped(2);
-             for (const QString& s : statements.split(QStringLiteral(", e poi ")))
-                 if (!vk::test::runOnServer(conninfo(), s)) return false;
-             return true;
-         }},
+         QStringLiteral("nella configurazione del server, %1 riga %2").arg(file).arg(line), bySystem, runAsWritten},
         {"ALTER SYSTEM",
          [&] {
-             return vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET default_transaction_read_only = on")) &&
-                    cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true");
+             return vk::test::runOnServer(cluster.conninfo(),
+                                          QStringLiteral("ALTER SYSTEM SET default_transaction_read_only = on")) &&
+                    reload();
          },
-         QStringLiteral("nella configurazione del server, %1 riga 3").arg(QFileInfo(file).dir().filePath(QStringLiteral("postgresql.auto.conf"))),
-         bySystem,
-         [&](const QString& text) {
-             const QString statements = text.section(QStringLiteral("quel valore ("), 1).chopped(2);
-             for (const QString& s : statements.split(QStringLiteral(", e poi ")))
-                 if (!vk::test::runOnServer(conninfo(), s)) return false;
-             return true;
-         }},
+         QStringLiteral("nella configurazione del server, %1 riga 3").arg(autoConf), bySystem, runAsWritten},
         {"the command line", [&] { return cluster.startWith(QStringLiteral("-c default_transaction_read_only=on")); },
          QStringLiteral("sulla riga di comando con cui è avviato il server"),
          QStringLiteral("toglierlo dalla riga di comando con cui lo avvia (-c default_transaction_read_only=… tra le opzioni "
@@ -512,7 +509,7 @@ TEST_F(ServerRestart, AServerSettingIsToldWithWhatTakesItAwayWhereItIsSet) {
         ASSERT_TRUE(writable("on"));
         const QString text = save();
         EXPECT_TRUE(text.startsWith(QStringLiteral("Impossibile aggiornare: il server del database "))) << text.toStdString();
-        EXPECT_EQ(QStringLiteral("tiene in sola lettura%1").arg(text.section(QStringLiteral("tiene in sola lettura"), 1)).toStdString(),
+        EXPECT_EQ(text.mid(text.indexOf(QStringLiteral("tiene in sola lettura"))).toStdString(),
                   (kept.arg(c.place) + c.ask).toStdString());
         ASSERT_TRUE(c.undo(text));
         ASSERT_TRUE(writable("off"));
@@ -522,7 +519,7 @@ TEST_F(ServerRestart, AServerSettingIsToldWithWhatTakesItAwayWhereItIsSet) {
         conf.write(before);
         conf.close();
         ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM RESET ALL")));
-        ASSERT_EQ(cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")), QStringLiteral("true"));
+        ASSERT_TRUE(reload());
     }
 }
 
