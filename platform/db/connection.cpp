@@ -1356,7 +1356,8 @@ void Connection::setUpServerSession() {
 // MD5 of the process id, the session's stamp, the user and the computer
 // that they hold, which kHolderLiveSql computes from a row), then the user
 // and the computer, which a save waiting for the session's turn names. The
-// server keeps 63 bytes of it: only the names may be cut.
+// server keeps 63 bytes of it: only the names may be cut, and that save
+// reads them whole from a lock row of the session's where it holds one.
 QString Connection::serverSessionName() const {
     const QString mark = QString::fromLatin1(
         QCryptographicHash::hash(QStringLiteral("%1 %2 %3 %4").arg(pid_).arg(sessionStamp_).arg(user_, computer_).toUtf8(),
@@ -1638,14 +1639,27 @@ QString Connection::serverTurnSql() const {
     QStringList tables;
     for (const QString& schema : schemas) tables << sqlLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
     return QStringLiteral(
-               "DO $vk_turn$DECLARE t text; holder text; ending text; BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "DO $vk_turn$DECLARE t text; role text; name text; whole text; holder text; ending text; "
+               "BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
                "IF pg_catalog.has_table_privilege(t, 'UPDATE') THEN "
                "EXECUTE 'LOCK TABLE ' || t || ' IN SHARE UPDATE EXCLUSIVE MODE'; END IF; END LOOP; "
                "EXCEPTION WHEN lock_not_available THEN "
-               "SELECT pg_catalog.concat_ws(E'\\n', a.usename, a.application_name) INTO holder "
+               "SELECT a.usename, a.application_name INTO role, name "
                "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_stat_activity a ON a.pid = k.pid "
                "WHERE k.locktype = 'relation' AND k.granted AND k.mode = 'ShareUpdateExclusiveLock' "
                "AND k.relation = ANY (ARRAY[%1]::pg_catalog.regclass[]) LIMIT 1; "
+               // The server keeps 63 bytes of a session's name, and may have
+               // cut the user and the computer: whole in a lock row of the
+               // session's (of the same mark), when it holds one.
+               "IF name LIKE 'vorkan %' THEN FOREACH t IN ARRAY ARRAY[%1] LOOP "
+               "IF pg_catalog.has_table_privilege(t, 'SELECT') THEN "
+               "EXECUTE 'SELECT l.user_name || ''@'' || l.computer FROM ' || t || ' l WHERE ''vorkan '' || "
+               "pg_catalog.substr(pg_catalog.md5(l.pid::text || '' '' || l.started::text || '' '' || l.user_name || '' '' || "
+               "l.computer), 1, 16) || '' '' = pg_catalog.substr($1, 1, 24) LIMIT 1' INTO whole USING name; "
+               "IF whole IS NOT NULL THEN name := pg_catalog.substr(name, 1, 24) || whole; EXIT; END IF; END IF; "
+               "END LOOP; END IF; "
+               "holder := pg_catalog.concat_ws(E'\\n', role, name); "
+               "IF holder = '' THEN holder := NULL; END IF; "
                "IF holder IS NULL THEN "
                "SELECT p.owner::text, pg_catalog.format('ROLLBACK PREPARED %L', p.gid) INTO holder, ending "
                "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_locks x ON x.virtualtransaction = k.virtualtransaction "
@@ -1766,7 +1780,13 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
             endServerStatementTransaction();
             throw;
         }
+    } else {
+        // Inside a batch the write goes in a savepoint of its own: a row
+        // not had then leaves the batch as it was (as a lock refused in a
+        // file's batch does), and the session free to ask who holds it.
+        sendAhead(QStringLiteral("SAVEPOINT vk_lock"));
     }
+    const std::optional<DbError> batchBefore = batchError_;
     try {
         bool unchanged = false;
         if (heldPastEnding([&] { return !writeServerLockRow(key, seen, unchanged); })) {
@@ -1775,33 +1795,45 @@ bool Connection::serverAcquireLock(const LockKey& key, RowSeen* seen) {
             throw lockedBy(h.user, h.computer);
         }
         if (own) pg_->run(QStringLiteral("COMMIT"));
+        else sendAhead(QStringLiteral("RELEASE SAVEPOINT vk_lock"));
         if (seen) seen->unchanged = unchanged;
     } catch (const DbError& e) {
-        if (!own) throw;
-        endServerStatementTransaction();
-        if (e.number() == errBusy) throwIfPreparedHolds(key.schema);
+        if (own) {
+            endServerStatementTransaction();
+        } else {
+            try {
+                pg_->dropQueued();
+                pg_->run(QStringLiteral("ROLLBACK TO SAVEPOINT vk_lock"));
+                pg_->run(QStringLiteral("RELEASE SAVEPOINT vk_lock"));
+                batchError_ = batchBefore;
+            } catch (const DbError&) {
+                // The session gone, or the batch failed before: as it is.
+                throw e;
+            }
+        }
+        if (e.number() == errBusy) throwIfPreparedHolds(key);
         throw;
     }
     held_.insert(key);
     return true;
 }
 
-// A lock row not had within the wait, once its transaction has ended: a
-// prepared transaction that has written the schema's lock rows, which no
-// session's name tells, is named with the statement that ends it.
-void Connection::throwIfPreparedHolds(const QString& schema) {
-    const QString holder =
-        pg_->scalar(QStringLiteral("SELECT p.owner::text || E'\\n' || pg_catalog.format('ROLLBACK PREPARED %L', p.gid) "
-                                   "FROM pg_catalog.pg_locks k JOIN pg_catalog.pg_locks x ON x.virtualtransaction = "
-                                   "k.virtualtransaction AND x.locktype = 'transactionid' JOIN pg_catalog.pg_prepared_xacts p "
-                                   "ON p.transaction = x.transactionid WHERE k.pid IS NULL AND k.locktype = 'relation' "
-                                   "AND k.granted AND k.mode = 'RowExclusiveLock' AND k.relation = $1::pg_catalog.regclass "
-                                   "ORDER BY p.prepared LIMIT 1"),
-                    {quoteId(schema) + QLatin1Char('.') + kLockTable})
-            .toString();
-    if (holder.isEmpty()) return;
-    throw DbError(errBusy, preparedHolderText(holder.section(QLatin1Char('\n'), 0, 0), QStringLiteral("un record della ditta"),
-                                              holder.section(QLatin1Char('\n'), 1)));
+// A lock row not had within the wait, once the write that waited is
+// undone: a prepared transaction that holds that row, which no session's
+// name tells, is named with the statement that ends it. The row may be one
+// it inserted, which no other transaction sees: it is told by a write of
+// the same row that waits for it apart, never committed.
+void Connection::throwIfPreparedHolds(const LockKey& key) {
+    const QString table = quoteId(key.schema) + QLatin1Char('.') + kLockTable;
+    const std::optional<QString> holder = preparedHolderOfRow(
+        *pg_, conninfo_,
+        QStringLiteral("INSERT INTO %1 AS l (table_name, row_key) VALUES ($1, $2::bigint) "
+                       "ON CONFLICT (table_name, row_key) DO UPDATE SET taken_at = l.taken_at")
+            .arg(table),
+        {key.table.toLower(), QString::number(key.rowid)}, std::max(busyTimeoutMs_, 2000));
+    if (!holder) return;
+    throw DbError(errBusy, preparedHolderText(holder->section(QLatin1Char('\n'), 0, 0), QStringLiteral("un record della ditta"),
+                                              holder->section(QLatin1Char('\n'), 1)));
 }
 
 void Connection::endServerStatementTransaction() {

@@ -373,7 +373,7 @@ private:
     void runKept(const QString& sql);
     void flushServerUnlocks();
     void endServerStatementTransaction();
-    void throwIfPreparedHolds(const QString& schema);
+    void throwIfPreparedHolds(const LockKey& key);
     bool holderAlive(const Attached& a, const Holder& h) const;
     bool holderIsMe(const Holder& h) const;
     bool readHolder(Attached& a, const LockKey& key, Holder& out);

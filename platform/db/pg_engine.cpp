@@ -1196,7 +1196,8 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
         // database of the server, and those kept for its administrators
         // (superuser_reserved_connections), which no refused login can
         // read: one an administrator may run as written, above what a
-        // server is given by default.
+        // server is given by default. A figure given on the server's
+        // command line stands over ALTER SYSTEM: told where to change it.
         constexpr int serverFigure = 300;
         throw DbError(errServerUnreachable,
                       QStringLiteral("Il server del database %1 non accetta altri collegamenti: riprovare quando qualcuno "
@@ -1204,7 +1205,8 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
                                      "numero, che comprende i collegamenti di tutti i database del server e quelli riservati "
                                      "agli amministratori (max_connections, nella configurazione del server; per portarlo a "
                                      "%2, se ora è più basso: ALTER SYSTEM SET max_connections = %2, e poi riavviare il "
-                                     "server). %3\n%4")
+                                     "server; se il server lo riceve dalla riga di comando con cui è avviato, -N o -c "
+                                     "max_connections, che vale sopra ALTER SYSTEM, cambiarlo lì). %3\n%4")
                           .arg(where, QString::number(serverFigure), room, detail));
     }
     const auto missingDatabase = [&] {
@@ -1291,64 +1293,135 @@ PgLink::PgLink(const QString& conninfo, const StopSignal* stop) {
 
 namespace {
 
-// Where a setting the session found comes from, as pg_settings tells it, and
-// the statement that takes it away there; empty where none can.
-QString settingReset(const QString& name, const QString& source, const QString& user, const QString& dbname) {
-    if (source == QLatin1String("database"))
-        return QStringLiteral("ALTER DATABASE %1 RESET %2").arg(quoteId(dbname), name);
-    if (source == QLatin1String("user")) return QStringLiteral("ALTER ROLE %1 RESET %2").arg(quoteId(user), name);
-    if (source == QLatin1String("database user"))
-        return QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET %3").arg(quoteId(user), quoteId(dbname), name);
-    if (source == QLatin1String("configuration file")) return QStringLiteral("ALTER SYSTEM RESET %1").arg(name);
+// Where a setting the session found comes from, as pg_settings tells it:
+// its source, the server's own value (boot_val), what makes a change of
+// it count (its context), and the file and line that set it (shown to a
+// superuser, or a member of pg_read_all_settings, alone). The source
+// "server" stands for a setting that is neither the database's nor a
+// role's, when the session could not read which of the server's own it is.
+struct SettingOrigin {
+    QString name, source, boot, context, file, line;
+    // The text that originSql selects.
+    static SettingOrigin of(const QString& name, const QString& text) {
+        const QStringList f = text.split(QLatin1Char('\t'));
+        const auto at = [&f](int i) { return i < f.size() ? f.at(i) : QString(); };
+        return {name, at(0), at(1), at(2), at(3), at(4)};
+    }
+    bool fromServer() const { return source == QLatin1String("configuration file") || source == QLatin1String("server"); }
+    bool roleOrDatabase() const {
+        return source == QLatin1String("database") || source == QLatin1String("user") ||
+               source == QLatin1String("database user");
+    }
+};
+
+// The select list of a setting's origin, one text (SettingOrigin::of).
+QString originSql(const char* name) {
+    return QStringLiteral("(SELECT s.source || E'\\t' || COALESCE(s.boot_val, '') || E'\\t' || s.context || E'\\t' || "
+                          "COALESCE(s.sourcefile, '') || E'\\t' || COALESCE(s.sourceline::text, '') "
+                          "FROM pg_catalog.pg_settings s WHERE s.name = '%1')")
+        .arg(QLatin1String(name));
+}
+
+// The statement that takes a setting away where it is set; empty where
+// none can. The server's configuration is overruled by ALTER SYSTEM with
+// the server's own value, wherever in its files the setting is (ALTER
+// SYSTEM RESET would take away its own line alone, and leave the one of
+// postgresql.conf), and counts once the configuration is read again, or
+// the server restarted for what a restart alone changes; run as two
+// statements (ALTER SYSTEM runs in no transaction, a list of statements
+// sent at once among them). Nothing given on the server's command line
+// can be overruled so.
+QString settingReset(const SettingOrigin& o, const QString& user, const QString& dbname) {
+    if (o.source == QLatin1String("database"))
+        return QStringLiteral("ALTER DATABASE %1 RESET %2").arg(quoteId(dbname), o.name);
+    if (o.source == QLatin1String("user")) return QStringLiteral("ALTER ROLE %1 RESET %2").arg(quoteId(user), o.name);
+    if (o.source == QLatin1String("database user"))
+        return QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET %3").arg(quoteId(user), quoteId(dbname), o.name);
+    if (o.fromServer()) {
+        const QString value = QString(o.boot).replace(QLatin1Char('\''), QStringLiteral("''"));
+        const QString set = QStringLiteral("ALTER SYSTEM SET %1 = '%2'").arg(o.name, value);
+        if (o.context == QLatin1String("postmaster")) return set + QStringLiteral(", e poi riavviare il server");
+        return set + QStringLiteral(", e poi SELECT pg_reload_conf()");
+    }
     return QString();
 }
 
 // Whose setting it is, in the words of a sentence ("per l'utente …").
-QString settingPlace(const QString& source, const QString& user, const QString& dbname) {
-    if (source == QLatin1String("database")) return QStringLiteral("per il database %1").arg(dbname);
-    if (source == QLatin1String("user")) return QStringLiteral("per l'utente %1").arg(user);
-    if (source == QLatin1String("database user"))
+QString settingPlace(const SettingOrigin& o, const QString& user, const QString& dbname) {
+    if (o.source == QLatin1String("database")) return QStringLiteral("per il database %1").arg(dbname);
+    if (o.source == QLatin1String("user")) return QStringLiteral("per l'utente %1").arg(user);
+    if (o.source == QLatin1String("database user"))
         return QStringLiteral("per l'utente %1 nel database %2").arg(user, dbname);
-    if (source == QLatin1String("configuration file")) return QStringLiteral("nella configurazione del server");
-    if (source == QLatin1String("client")) return QStringLiteral("nelle opzioni della connessione (options, PGOPTIONS)");
+    if (o.source == QLatin1String("configuration file"))
+        return o.file.isEmpty() ? QStringLiteral("nella configurazione del server")
+                                : QStringLiteral("nella configurazione del server, %1 riga %2").arg(o.file, o.line);
+    if (o.source == QLatin1String("command line")) return QStringLiteral("sulla riga di comando con cui è avviato il server");
+    if (o.source == QLatin1String("server"))
+        return QStringLiteral("nella configurazione del server o sulla riga di comando con cui è avviato");
+    if (o.source == QLatin1String("client")) return QStringLiteral("nelle opzioni della connessione (options, PGOPTIONS)");
     return QStringLiteral("sul server");
+}
+
+// What the administrator is asked to do about a setting, as a sentence:
+// the statement that takes it away (`inWritingTransaction`: begun READ
+// WRITE, where every other transaction is read-only), or, for the
+// server's command line, which no statement changes, where to take it
+// from.
+QString settingAsk(const SettingOrigin& o, const QString& user, const QString& dbname, bool inWritingTransaction = false) {
+    const QString commandLine = QStringLiteral("-c %1=… tra le opzioni di postgres, di pg_ctl -o o del servizio").arg(o.name);
+    if (o.source == QLatin1String("command line"))
+        return QStringLiteral("Chiedere all'amministratore del server di toglierlo dalla riga di comando con cui lo avvia "
+                              "(%1), e poi di riavviare il server.")
+            .arg(commandLine);
+    QString mend = settingReset(o, user, dbname);
+    if (mend.isEmpty()) return QStringLiteral("Chiedere all'amministratore del server di togliere quel valore.");
+    if (inWritingTransaction && o.roleOrDatabase()) mend = QStringLiteral("BEGIN READ WRITE; %1; COMMIT").arg(mend);
+    if (o.source == QLatin1String("server"))
+        return QStringLiteral("Chiedere all'amministratore del server di togliere quel valore: dalla configurazione con "
+                              "%1; dalla riga di comando con cui avvia il server (%2), togliendolo di lì e poi "
+                              "riavviando il server.")
+            .arg(mend, commandLine);
+    return QStringLiteral("Chiedere all'amministratore del server di togliere quel valore (%1).").arg(mend);
 }
 
 // Where the statement timeout that cut the session's first statement is
 // set, the session's own taken away meanwhile: the most particular of the
 // database's and the role's settings that names it, as the server applies
-// them, else the server's configuration. Its value in milliseconds is the
-// session's own (reset_val).
+// them, else the server's own (its configuration or its command line,
+// which the session cannot tell apart once it has set its own), as
+// SettingOrigin::of reads it. Its value in milliseconds is the session's
+// own (reset_val).
 const char kTimeoutPlace[] =
     "SELECT s.reset_val || coalesce(s.unit, ''), CASE "
     "WHEN pg_catalog.bool_or(d.setrole <> 0 AND d.setdatabase <> 0) THEN 'database user' "
     "WHEN pg_catalog.bool_or(d.setrole <> 0) THEN 'user' WHEN pg_catalog.bool_or(d.setdatabase <> 0) THEN 'database' "
-    "ELSE 'configuration file' END "
+    "ELSE 'server' END || E'\\t' || s.boot_val || E'\\t' || s.context "
     "FROM pg_catalog.pg_settings s LEFT JOIN pg_catalog.pg_db_role_setting d "
     "ON d.setrole IN (0, (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = SESSION_USER)) "
     "AND d.setdatabase IN (0, (SELECT b.oid FROM pg_catalog.pg_database b WHERE b.datname = pg_catalog.current_database())) "
     "AND (d.setrole <> 0 OR d.setdatabase <> 0) "
     "AND EXISTS (SELECT FROM pg_catalog.unnest(d.setconfig) c WHERE c LIKE 'statement\\_timeout=%') "
-    "WHERE s.name = 'statement_timeout' GROUP BY s.reset_val, s.unit";
+    "WHERE s.name = 'statement_timeout' GROUP BY s.reset_val, s.unit, s.boot_val, s.context";
 
 }  // namespace
 
 // The session's checks, read in one round trip, or null when the
 // statement timeout cut them: then, that timeout taken away for the
-// session, where it is set (timeoutSource).
-PGresult* PgLink::readSessionChecks(QString* timeout, QString* timeoutSource) {
-    PGresult* r = PQexec(conn_,
-                         "SELECT pg_catalog.current_setting('session_replication_role'), "
-                         "(SELECT s.source FROM pg_catalog.pg_settings s WHERE s.name = 'session_replication_role'), "
-                         "pg_catalog.current_setting('default_transaction_read_only'), "
-                         "(SELECT s.source FROM pg_catalog.pg_settings s WHERE s.name = 'default_transaction_read_only'), "
-                         "pg_catalog.pg_is_in_recovery()::int, "
-                         "(SELECT s.setting || coalesce(s.unit, '') || ' ' || s.source "
-                         " FROM pg_catalog.pg_settings s WHERE s.name = 'statement_timeout')");
+// session, where it is set (timeoutOrigin, as SettingOrigin::of reads it).
+PGresult* PgLink::readSessionChecks(QString* timeout, QString* timeoutOrigin) {
+    const QByteArray checks =
+        QStringLiteral("SELECT pg_catalog.current_setting('session_replication_role'), %1, "
+                       "pg_catalog.current_setting('default_transaction_read_only'), %2, "
+                       "pg_catalog.pg_is_in_recovery()::int, "
+                       "(SELECT s.setting || COALESCE(s.unit, '') FROM pg_catalog.pg_settings s WHERE s.name = 'statement_timeout'), "
+                       "%3")
+            .arg(originSql("session_replication_role"), originSql("default_transaction_read_only"),
+                 originSql("statement_timeout"))
+            .toUtf8();
+    PGresult* r = PQexec(conn_, checks.constData());
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-        const QString t = QString::fromUtf8(PQgetvalue(r, 0, 5));
-        *timeout = t.section(QLatin1Char(' '), 0, 0);
-        *timeoutSource = t.section(QLatin1Char(' '), 1);
+        *timeout = QString::fromUtf8(PQgetvalue(r, 0, 5));
+        *timeoutOrigin = QString::fromUtf8(PQgetvalue(r, 0, 6));
         return r;
     }
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -1369,7 +1442,7 @@ PGresult* PgLink::readSessionChecks(QString* timeout, QString* timeoutSource) {
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
     if (ok) {
         *timeout = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        *timeoutSource = QString::fromUtf8(PQgetvalue(r, 0, 1));
+        *timeoutOrigin = QString::fromUtf8(PQgetvalue(r, 0, 1));
     }
     const DbError e = errorOf(r);
     PQclear(r);
@@ -1381,18 +1454,16 @@ namespace {
 
 // Why the server cut a statement of the program's, where its statement
 // timeout is set, and what takes it away.
-QString timeoutText(const QString& where, const QString& timeout, const QString& source, const QString& user,
+QString timeoutText(const QString& where, const QString& timeout, const QString& origin, const QString& user,
                     const QString& dbname) {
-    const QString mend = settingReset(QStringLiteral("statement_timeout"), source, user, dbname);
+    const SettingOrigin o = SettingOrigin::of(QStringLiteral("statement_timeout"), origin);
     // The login's own options are the user's to mend.
-    const QString ask = source == QLatin1String("client")
-                            ? QStringLiteral("Toglierlo da quelle opzioni.")
-                            : QStringLiteral("Chiedere all'amministratore del server di togliere quel valore%1.")
-                                  .arg(mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend));
+    const QString ask = o.source == QLatin1String("client") ? QStringLiteral("Toglierlo da quelle opzioni.")
+                                                             : settingAsk(o, user, dbname);
     return QStringLiteral("Il server del database %1 interrompe ogni istruzione che dura più di %2 (statement_timeout = %2, "
                           "%3), e ha interrotto un'istruzione del programma prima che finisse: il tempo è troppo breve per "
                           "il lavoro sulla ditta. %4")
-        .arg(where, timeout, settingPlace(source, user, dbname), ask);
+        .arg(where, timeout, settingPlace(o, user, dbname), ask);
 }
 
 }  // namespace
@@ -1401,15 +1472,16 @@ void PgLink::sessionChecks(const QString& where, const QString& user, const QStr
     // One round trip: what the login's options cannot set (only an
     // administrator may), whether sessions are kept from writing, and the
     // statement timeout, which the session keeps.
-    QString timeout, timeoutSource;
-    PGresult* r = readSessionChecks(&timeout, &timeoutSource);
-    if (!r) throw DbError(errServerUnfit, timeoutText(where, timeout, timeoutSource, user, dbname));
+    QString timeout, timeoutOrigin;
+    PGresult* r = readSessionChecks(&timeout, &timeoutOrigin);
+    if (!r) throw DbError(errServerUnfit, timeoutText(where, timeout, timeoutOrigin, user, dbname));
     if (timeout != QLatin1String("0") && timeout != QLatin1String("0ms"))
-        timeoutText_ = timeoutText(where, timeout, timeoutSource, user, dbname);
+        timeoutText_ = timeoutText(where, timeout, timeoutOrigin, user, dbname);
     const auto value = [r](int column) { return QString::fromUtf8(PQgetvalue(r, 0, column)); };
-    const QString replication = value(0), replicationSource = value(1);
+    const QString replication = value(0);
+    const SettingOrigin replicationOrigin = SettingOrigin::of(QStringLiteral("session_replication_role"), value(1));
     const bool readOnly = value(2) == QLatin1String("on");
-    const QString readOnlySource = value(3);
+    const SettingOrigin readOnlyOrigin = SettingOrigin::of(QStringLiteral("default_transaction_read_only"), value(3));
     const bool standby = value(4) == QLatin1String("1");
     PQclear(r);
     // A session of the replica role fires none of the company's triggers
@@ -1420,14 +1492,13 @@ void PgLink::sessionChecks(const QString& where, const QString& user, const QStr
         const bool reset = PQresultStatus(set) == PGRES_COMMAND_OK;
         PQclear(set);
         if (!reset) {
-            const QString mend = settingReset(QStringLiteral("session_replication_role"), replicationSource, user, dbname);
             throw DbError(errServerUnfit,
                           QStringLiteral("Il server del database %1 fa lavorare le sessioni come repliche "
                                          "(session_replication_role = %2, %3): in una replica i trigger della ditta, che "
                                          "tengono i contatori delle bolle cambiate, non vengono eseguiti, e l'utente %4 non "
-                                         "può cambiarlo. Chiedere all'amministratore del server di togliere quel valore%5.")
-                              .arg(where, replication, settingPlace(replicationSource, user, dbname), user,
-                                   mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend)));
+                                         "può cambiarlo. %5")
+                              .arg(where, replication, settingPlace(replicationOrigin, user, dbname), user,
+                                   settingAsk(replicationOrigin, user, dbname)));
         }
     }
     // Kept from writing, the session is still opened (a company may be
@@ -1442,14 +1513,10 @@ void PgLink::sessionChecks(const QString& where, const QString& user, const QStr
         // the statement would itself be refused in its read-only
         // transaction: it is given one that may write (ALTER SYSTEM, which
         // runs in none, is let run by a read-only one).
-        QString mend = settingReset(QStringLiteral("default_transaction_read_only"), readOnlySource, user, dbname);
-        if (!mend.isEmpty() && readOnlySource != QLatin1String("configuration file"))
-            mend = QStringLiteral("BEGIN READ WRITE; %1; COMMIT").arg(mend);
         readOnlyText_ = QStringLiteral("Impossibile aggiornare: il server del database %1 tiene in sola lettura le sessioni "
-                                       "(default_transaction_read_only = on, %2). Chiedere all'amministratore del server di "
-                                       "togliere quel valore%3.")
-                            .arg(where, settingPlace(readOnlySource, user, dbname),
-                                 mend.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(mend));
+                                       "(default_transaction_read_only = on, %2). %3")
+                            .arg(where, settingPlace(readOnlyOrigin, user, dbname),
+                                 settingAsk(readOnlyOrigin, user, dbname, true));
     }
 }
 
@@ -1475,6 +1542,60 @@ QString preparedHolderText(const QString& role, const QString& held, const QStri
            QStringLiteral("\nUna transazione preparata tiene %1, anche dopo un riavvio del server, finché un amministratore "
                           "non la chiude eseguendo nel database della ditta %2")
                .arg(held, ending);
+}
+
+std::optional<QString> preparedHolderOfRow(PgLink& session, const QString& conninfo, const QString& waitSql,
+                                           const QStringList& params, int waitMs) {
+    std::unique_ptr<PgLink> probe;
+    try {
+        probe = std::make_unique<PgLink>(conninfo);
+        probe->run(QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false)"), {QString::number(waitMs)});
+        probe->run(QStringLiteral("BEGIN"));
+    } catch (const DbError&) {
+        // No session to spare (a limit of connections reached): untold.
+        return std::nullopt;
+    }
+    pg_conn* c = probe->conn();
+    std::vector<QByteArray> values;
+    for (const QString& p : params) values.push_back(p.toUtf8());
+    std::vector<const char*> pointers;
+    for (const QByteArray& v : values) pointers.push_back(v.constData());
+    if (!PQsendQueryParams(c, waitSql.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                           nullptr, 0))
+        return std::nullopt;
+    const int pid = PQbackendPID(c);
+    // Null while the probe waits for nothing yet; empty when it waits for
+    // something else than a prepared transaction (a session's, or the
+    // lock of another waiter ahead of it).
+    const QString waited = QStringLiteral(
+        "SELECT CASE WHEN w.pid IS NOT NULL THEN COALESCE(p.owner::text || E'\\n' || "
+        "pg_catalog.format('ROLLBACK PREPARED %L', p.gid), '') END "
+        "FROM (SELECT 1) o LEFT JOIN pg_catalog.pg_locks w ON w.pid = $1::int AND NOT w.granted "
+        "LEFT JOIN pg_catalog.pg_prepared_xacts p ON w.locktype = 'transactionid' AND p.transaction = w.transactionid "
+        "LIMIT 1");
+    std::optional<QString> found;
+    try {
+        for (;;) {
+            const QVariant v = session.scalar(waited, {pid});
+            if (!v.isNull()) {
+                if (!v.toString().isEmpty()) found = v.toString();
+                break;
+            }
+            // Done without waiting: nobody holds the row any more.
+            if (!PQconsumeInput(c) || !PQisBusy(c)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } catch (const DbError&) {
+    }
+    if (PQisBusy(c)) {
+        if (PGcancel* cancel = PQgetCancel(c)) {
+            char why[256];
+            PQcancel(cancel, why, sizeof why);
+            PQfreeCancel(cancel);
+        }
+    }
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+    return found;
 }
 
 // Who holds the company's turn, from the role and the session's name that

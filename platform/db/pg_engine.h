@@ -265,7 +265,7 @@ private:
     // After the login: what the login's options could not set, set back or
     // refused (throws); why a write would be refused, kept for its error.
     void sessionChecks(const QString& where, const QString& user, const QString& dbname);
-    pg_result* readSessionChecks(QString* timeout, QString* timeoutSource);
+    pg_result* readSessionChecks(QString* timeout, QString* timeoutOrigin);
 
     pg_conn* conn_ = nullptr;
     QString readOnlyText_;  // the session is kept from writing: why, and what to do
@@ -311,6 +311,19 @@ private:
     std::unique_ptr<ServerCancel> leftBehind_;
     std::vector<QByteArray> toDeallocate_;
 };
+
+// The prepared transaction that holds a row (inserted, changed or locked
+// by it), as "role\nROLLBACK PREPARED 'gid'": nothing when the row is held
+// by none, or by a transaction that is not prepared, or when that cannot
+// be told. A row a transaction has inserted is seen by no other, so its
+// holder is told by what waits for it: `waitSql`, a statement that waits
+// for the row's holder, runs with `params` on a short session of its own
+// (`conninfo`), in a transaction it never commits and for `waitMs` at
+// most, while `session` reads from the server's locks the transaction it
+// waits for; it is cancelled as soon as that is read, and the session
+// closed.
+std::optional<QString> preparedHolderOfRow(PgLink& session, const QString& conninfo, const QString& waitSql,
+                                           const QStringList& params, int waitMs);
 
 // The layer's SQLite text in the server's dialect: "?" and "?N" become "$N",
 // quoted identifiers lower-case (the server's tables are declared so),

@@ -1810,7 +1810,9 @@ TEST_F(AmbienteServer, ARefusedLoginIsToldByItsCodeInTheServersEveryLanguageInOn
                         "programma, o chiedere all'amministratore del server di aumentarne il numero, che comprende i "
                         "collegamenti di tutti i database del server e quelli riservati agli amministratori "
                         "(max_connections, nella configurazione del server; per portarlo a 300, se ora è più basso: ALTER "
-                        "SYSTEM SET max_connections = 300, e poi riavviare il server). %2").arg(dove, ognuno),
+                        "SYSTEM SET max_connections = 300, e poi riavviare il server; se il server lo riceve dalla riga di comando "
+                        "con cui è avviato, -N o -c max_connections, che vale sopra ALTER SYSTEM, cambiarlo lì). %2")
+             .arg(dove, ognuno),
          2, false, {"i collegamenti ancora liberi sul server sono riservati agli amministratori.",
           "FATALE:  i rimanenti slot di connessione sono riservati a connessioni di superutenti non di replica."}},
         {"a role that is not there", come("nessuno", "postgres"),

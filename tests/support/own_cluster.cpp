@@ -29,11 +29,10 @@ bool OwnCluster::run(const char* action, const char* mode) {
     QProcess p;
     QStringList arguments{QString::fromLatin1(action), dir_.file(QStringLiteral("pg"))};
     if (mode) arguments << QString::fromLatin1(mode);
-    if (!locales_.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LOCPATH"), locales_);
-        p.setProcessEnvironment(environment);
-    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!locales_.isEmpty()) environment.insert(QStringLiteral("LOCPATH"), locales_);
+    environment.insert(QStringLiteral("PG_CLUSTER_SERVER_OPTIONS"), options_);
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(PG_CLUSTER_SCRIPT), arguments);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error_ = QString::fromUtf8(p.readAllStandardError());
@@ -46,6 +45,11 @@ bool OwnCluster::run(const char* action, const char* mode) {
 
 bool OwnCluster::start() { return run("start"); }
 bool OwnCluster::stop() { return run("stop"); }
+bool OwnCluster::startWith(const QString& options) {
+    if (!stop()) return false;
+    options_ = options;
+    return start();
+}
 bool OwnCluster::restart(const char* mode) {
     // The cluster commits without waiting for its log to be written (it is
     // for data that can be thrown away): what is committed is written out

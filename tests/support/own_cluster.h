@@ -29,6 +29,10 @@ public:
 
     bool stop();
     bool start();
+    // Stopped and started again with `options` on the server's command
+    // line ("-c name=value"), as an administrator's service may start it;
+    // none: as the cluster starts by itself.
+    bool startWith(const QString& options);
     // pg_ctl restart with the shutdown mode "fast" (sessions told and ended)
     // or "immediate" (the server killed, recovered at the start).
     bool restart(const char* mode);
@@ -53,6 +57,7 @@ private:
     bool run(const char* action, const char* mode = nullptr);
     TempFolder dir_;
     QString locales_;  // the folder of the locales made for the server, if any
+    QString options_;  // the server's own options on its command line, if any
     QString conninfo_;
     QString error_;
 };

@@ -557,6 +557,38 @@ TEST_P(ServerOnly, ASaveKeptOutByAnotherComputersTurnNamesWhoHoldsIt) {
     rs->cancelUpdate();
 }
 
+// A user and a computer whose names the server cuts in the session's name
+// (it keeps 63 bytes of it) are named whole by a save kept out by their
+// turn, as the lock row of a record their program holds in edit keeps them.
+TEST_P(ServerOnly, ASaveKeptOutByATurnNamesItsHolderWholeWhereTheServerCutTheName) {
+    const QString user = QStringLiteral("amministrazione.doganale.rossi");
+    const QString computer = QStringLiteral("postazione-sportello-clienti.ufficio-milano.example");
+    Workspace first, second;
+    use(first);
+    use(second);
+    first.setIdentity(user, computer);
+    second.setIdentity(QStringLiteral("bianchi"), QStringLiteral("PC2"));
+    const QString path = make(QStringLiteral("dogana.mdb"), kRighe);
+    auto dbFirst = first.openDatabase(path);
+    auto dbSecond = second.openDatabase(path);
+    second.setBusyTimeout(200);
+    auto held = dbFirst.openTable(QStringLiteral("Righe"));
+    held->setIndex(QStringLiteral("primaria"));
+    held->seek(QStringLiteral("="), {1, 1});
+    held->edit();
+    first.beginTrans();
+    dbFirst.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 1 WHERE Rif = 2"));
+    const QString text = textOf([&] {
+        Transaction t(second);
+        dbSecond.execute(QStringLiteral("UPDATE Righe SET Valore = Valore + 10"));
+        t.commit();
+    });
+    EXPECT_EQ(text.toStdString(),
+              QStringLiteral("Couldn't update; currently locked by user %1 on machine %2").arg(user, computer).toStdString());
+    first.rollback();
+    held->cancelUpdate();
+}
+
 // A role given the tables of one of the company's schemas, and only the
 // reading of another, takes the company's turn where it may write: its save
 // waits behind another's transaction and names who holds it.

@@ -12,8 +12,12 @@
 #include "tests/support/own_cluster.h"
 #include "tests/support/server_db.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace vk::db;
@@ -354,6 +358,169 @@ TEST_F(ServerRestart, ARecordHeldByAPreparedTransactionIsNamedWithTheStatementTh
     held->setField(QStringLiteral("Valore"), 7);
     held->update();
     EXPECT_EQ(valore(db, "A"), 7);
+}
+
+// Two prepared transactions of the company each hold a record's lock row,
+// the one prepared first another record's: an edit of the record the
+// second holds, alone or in a batch of edits the program has open, names
+// the second, whether it wrote that lock row or changed one a program
+// that has ended left; the batch keeps the row it had taken. The
+// statement named, run as written, and the other one let the same edit
+// go through.
+TEST_F(ServerRestart, ARecordHeldByOneOfTwoPreparedTransactionsIsNamedByTheOneThatHoldsIt) {
+    ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM SET max_prepared_transactions = 2")));
+    restart();
+    const QString lockRow = QStringLiteral("INSERT INTO dogana.layer_locks (table_name, row_key, user_name, computer, pid, "
+                                           "started, taken_at) SELECT 'codici', rowid, '%1', 'PC3', 1, 1, 0 "
+                                           "FROM dogana.codici WHERE codice = '%2'");
+    const struct {
+        const char* caso;
+        bool changed;  // the lock row of a program that has ended, changed by the prepared one
+        bool inBatch;
+    } casi[] = {
+        {"a lock row written, an edit alone", false, false},
+        {"a lock row written, an edit in a batch", false, true},
+        {"a lock row changed, an edit alone", true, false},
+        {"a lock row changed, an edit in a batch", true, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        {
+            vk::test::BareSession company(conninfo());
+            ASSERT_TRUE(company.ok());
+            if (c.changed) {
+                ASSERT_EQ(company.run(lockRow.arg(QStringLiteral("verdi"), QStringLiteral("A"))), QString());
+            }
+            ASSERT_EQ(company.run(QStringLiteral("BEGIN; %1; PREPARE TRANSACTION 'altra riga'")
+                                      .arg(lockRow.arg(QStringLiteral("neri"), QStringLiteral("B")))),
+                      QString());
+            const QString held = c.changed ? QStringLiteral("UPDATE dogana.layer_locks SET taken_at = 1 WHERE table_name = "
+                                                            "'codici' AND row_key = (SELECT rowid FROM dogana.codici "
+                                                            "WHERE codice = 'A')")
+                                           : lockRow.arg(QStringLiteral("verdi"), QStringLiteral("A"));
+            ASSERT_EQ(company.run(QStringLiteral("BEGIN; %1; PREPARE TRANSACTION 'riga di prova'").arg(held)), QString());
+        }
+        Workspace ws;
+        auto db = behindPrepared(ws);
+        std::unique_ptr<Recordset> dogana;
+        const auto edit = [&] {
+            std::optional<Connection::LockBatch> batch;
+            if (c.inBatch) {
+                batch.emplace(ws.connection(), QStringLiteral("dogana"));
+                dogana = db.openTable(QStringLiteral("Dogane"));
+                dogana->edit();
+            }
+            const QString text = textOf([&] { inEdit(db, "A")->cancelUpdate(); });
+            if (batch) {
+                EXPECT_NO_THROW(batch->commit());
+            }
+            return text;
+        };
+        const QString text = edit();
+        EXPECT_EQ(text.toStdString(), preparedHolder("un record", "riga di prova").toStdString());
+        if (c.inBatch) {
+            EXPECT_EQ(vk::test::firstValueOnServer(conninfo(), QStringLiteral("SELECT count(*) FROM dogana.layer_locks "
+                                                                              "WHERE table_name = 'dogane'")),
+                      QStringLiteral("1"));
+        }
+        if (dogana) dogana->cancelUpdate();
+        ASSERT_TRUE(vk::test::runOnServer(conninfo(), text.section(QStringLiteral("nel database della ditta "), 1)));
+        ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("ROLLBACK PREPARED 'altra riga'")));
+        EXPECT_EQ(edit(), QString());
+        if (dogana) dogana->cancelUpdate();
+        dogana.reset();
+        ASSERT_TRUE(vk::test::runOnServer(conninfo(), QStringLiteral("DELETE FROM dogana.layer_locks")));
+    }
+}
+
+// The sessions kept read-only by the server's own setting, put where an
+// administrator puts one: in postgresql.conf, by ALTER SYSTEM, on the
+// command line the server is started with. The first save is refused
+// naming where it is set and what takes it away there; that done as
+// written (its statements one by one, or the server started again without
+// it) lets the next save go through.
+TEST_F(ServerRestart, AServerSettingIsToldWithWhatTakesItAwayWhereItIsSet) {
+    const QString file = cluster.query(QStringLiteral("SHOW config_file"));
+    ASSERT_FALSE(file.isEmpty());
+    QFile conf(file);
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray before = conf.readAll();
+    conf.close();
+    const int line = before.count('\n') + 1;
+    const QString kept = QStringLiteral("tiene in sola lettura le sessioni (default_transaction_read_only = on, %1). Chiedere "
+                                        "all'amministratore del server di ");
+    const QString bySystem = QStringLiteral("togliere quel valore (ALTER SYSTEM SET default_transaction_read_only = 'off', e "
+                                            "poi SELECT pg_reload_conf()).");
+    const auto writable = [&](const char* value) {
+        // A setting read again reaches the sessions that begin after it.
+        for (int i = 0; i < 500; ++i) {
+            if (vk::test::firstValueOnServer(conninfo(), QStringLiteral("SHOW default_transaction_read_only")) ==
+                QLatin1String(value))
+                return true;
+            QThread::msleep(2);
+        }
+        return false;
+    };
+    const auto save = [&] {
+        Workspace ws;
+        ws.connectServer(conninfo());
+        auto db = ws.openDatabase(QStringLiteral("/dati/Dogana.mdb"));
+        return textOf([&] { db.execute(QStringLiteral("UPDATE Codici SET Valore = Valore + 1 WHERE CODICE = 'B'")); });
+    };
+    const auto reload = [&] { return cluster.query(QStringLiteral("SELECT pg_reload_conf()::text")) == QLatin1String("true"); };
+    // What the words say to run, one statement after the other.
+    const auto runAsWritten = [&](const QString& text) {
+        const QString statements = text.section(QStringLiteral("quel valore ("), 1).chopped(2);
+        for (const QString& s : statements.split(QStringLiteral(", e poi ")))
+            if (!vk::test::runOnServer(conninfo(), s)) return false;
+        return true;
+    };
+    const QString autoConf = QFileInfo(file).dir().filePath(QStringLiteral("postgresql.auto.conf"));
+    const struct {
+        const char* caso;
+        std::function<bool()> set;
+        QString place, ask;
+        std::function<bool(const QString&)> undo;  // given the text: what it says, done
+    } casi[] = {
+        {"postgresql.conf",
+         [&] {
+             conf.open(QIODevice::Append);
+             conf.write("default_transaction_read_only = on\n");
+             conf.close();
+             return reload();
+         },
+         QStringLiteral("nella configurazione del server, %1 riga %2").arg(file).arg(line), bySystem, runAsWritten},
+        {"ALTER SYSTEM",
+         [&] {
+             return vk::test::runOnServer(cluster.conninfo(),
+                                          QStringLiteral("ALTER SYSTEM SET default_transaction_read_only = on")) &&
+                    reload();
+         },
+         QStringLiteral("nella configurazione del server, %1 riga 3").arg(autoConf), bySystem, runAsWritten},
+        {"the command line", [&] { return cluster.startWith(QStringLiteral("-c default_transaction_read_only=on")); },
+         QStringLiteral("sulla riga di comando con cui è avviato il server"),
+         QStringLiteral("toglierlo dalla riga di comando con cui lo avvia (-c default_transaction_read_only=… tra le opzioni "
+                        "di postgres, di pg_ctl -o o del servizio), e poi di riavviare il server."),
+         [&](const QString&) { return cluster.startWith(QString()); }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(c.set()) << cluster.error().toStdString();
+        ASSERT_TRUE(writable("on"));
+        const QString text = save();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Impossibile aggiornare: il server del database "))) << text.toStdString();
+        EXPECT_EQ(text.mid(text.indexOf(QStringLiteral("tiene in sola lettura"))).toStdString(),
+                  (kept.arg(c.place) + c.ask).toStdString());
+        ASSERT_TRUE(c.undo(text));
+        ASSERT_TRUE(writable("off"));
+        EXPECT_EQ(save(), QString());
+        // The server as it was.
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(before);
+        conf.close();
+        ASSERT_TRUE(vk::test::runOnServer(cluster.conninfo(), QStringLiteral("ALTER SYSTEM RESET ALL")));
+        ASSERT_TRUE(reload());
+    }
 }
 
 // A server that asks a user's password: a password file that other accounts
