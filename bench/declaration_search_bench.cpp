@@ -83,10 +83,12 @@
 // "consignee" (a list of 20,000 sorted by the consignee: a jump of the
 // scroll bar to the middle and Ctrl+End, until the rows show), each beside
 // the bare read of the same far pages by the list's sorted statement; and
-// "turns" (the office's list with a session apart and on a role the server
-// lets one session: the window's longest turn for ESTRAI, a header press
-// by the tariff code and a drag to the middle, and the time until the
-// total, the first rows and the rows where the drag stops show).
+// "turns" (the office's list on a role the server lets two sessions and on
+// one it lets one: the window's longest turn for ESTRAI, a header press by
+// the tariff code, a drag to the middle and PageDown 20 times, and the
+// time until the total, the first rows and the rows where the drag and the
+// presses stop show; then the window's longest turn with the list left
+// alone 10 s while another computer saves a declaration every second).
 // On the files --far has three parts (--only): "far" (the above), "drag"
 // (the same list sorted both ways while another computer saves every
 // second and every 3 s: a drag of 12 moves, then Ctrl+End and Ctrl+Home,
