@@ -83,10 +83,12 @@
 // "consignee" (a list of 20,000 sorted by the consignee: a jump of the
 // scroll bar to the middle and Ctrl+End, until the rows show), each beside
 // the bare read of the same far pages by the list's sorted statement; and
-// "turns" (the office's list with a session apart and on a role the server
-// lets one session: the window's longest turn for ESTRAI, a header press
-// by the tariff code and a drag to the middle, and the time until the
-// total, the first rows and the rows where the drag stops show).
+// "turns" (the office's list on a role the server lets two sessions and on
+// one it lets one: the window's longest turn for ESTRAI, a header press by
+// the tariff code, a drag to the middle and PageDown 20 times, and the
+// time until the total, the first rows and the rows where the drag and the
+// presses stop show; then the window's longest turn with the list left
+// alone 10 s while another computer saves a declaration every second).
 // On the files --far has three parts (--only): "far" (the above), "drag"
 // (the same list sorted both ways while another computer saves every
 // second and every 3 s: a drag of 12 moves, then Ctrl+End and Ctrl+Home,
@@ -131,6 +133,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -144,6 +147,9 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace vk::ui;
@@ -2352,21 +2358,107 @@ void trascinateSulServer(int prove, const std::function<void(bool)>& collega, co
     rigaMs("  bare read of the middle page (libpq)", nudi);
 }
 
-// On a server, the window's turns of the customs office of a third, with
-// a session apart and where the server lets the program no second one, a
-// new search form each run: ESTRAI until the total shows, then a header
-// press sorting by the tariff code (no index gives that order) until its
-// first rows show, then the scroll bar dragged to the middle in 12 moves
-// 20 ms apart until the rows there show; each with the window's longest
-// turn, the drag's also over the 2 s after. The program holds still
-// between them. A wait is cut at `limiteMs`.
-void turniSulServer(int prove, const std::function<void(bool)>& collega, int bolle, qint64 limiteMs) {
+// Another computer's program on the server: one declaration saved every
+// `ms` milliseconds (the first by key, its header written again as it is,
+// which raises the declarations' change counter as any save does), each
+// in a transaction of its own, on a session and a thread of its own run on
+// the processors the program is not given, until it is stopped.
+class SalvataggiSulServer {
+public:
+    SalvataggiSulServer(const QString& conninfo, int ms) : conn_(PQconnectdb(conninfo.toUtf8().constData())) {
+        filo_ = std::thread([this, ms] {
+            if (CPU_COUNT(&altriProcessori()) > 0) pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &altriProcessori());
+            using Orologio = std::chrono::steady_clock;
+            auto prossimo = Orologio::now();
+            std::unique_lock<std::mutex> l(m_);
+            for (;;) {
+                prossimo += std::chrono::milliseconds(ms);
+                if (fine_.wait_until(l, prossimo, [this] { return basta_; })) return;
+                const auto inizio = Orologio::now();
+                PGresult* r = PQexec(conn_, "UPDATE dogana.modellobase SET bol08destinatario1 = bol08destinatario1 "
+                                            "WHERE bolkey = (SELECT min(bolkey) FROM dogana.modellobase)");
+                if (PQresultStatus(r) == PGRES_COMMAND_OK) ++fatti_;
+                else std::fprintf(stderr, "the other computer's save: %s", PQresultErrorMessage(r));
+                PQclear(r);
+                massimo_ = std::max(massimo_, std::chrono::duration<double>(Orologio::now() - inizio).count());
+            }
+        });
+    }
+    ~SalvataggiSulServer() {
+        ferma();
+        PQfinish(conn_);
+    }
+    // No more saves: how many were made, and the longest, in seconds.
+    void ferma() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            basta_ = true;
+        }
+        fine_.notify_all();
+        if (filo_.joinable()) filo_.join();
+    }
+    int fatti() const { return fatti_; }
+    double piuLungo() const { return massimo_; }
+    SalvataggiSulServer(const SalvataggiSulServer&) = delete;
+    SalvataggiSulServer& operator=(const SalvataggiSulServer&) = delete;
+
+private:
+    PGconn* conn_;
+    std::mutex m_;
+    std::condition_variable fine_;
+    bool basta_ = false;
+    int fatti_ = 0;
+    double massimo_ = 0;
+    std::thread filo_;
+};
+
+// `volte` presses of PageDown on the grid, `ogniMs` apart (a key held
+// down repeats about so), then `poi`.
+class PagineGiu {
+public:
+    PagineGiu(CercaboM& ricerca, int volte, int ogniMs) : ricerca_(ricerca), volte_(volte) {
+        passo_.setTimerType(Qt::PreciseTimer);
+        passo_.setInterval(ogniMs);
+        QObject::connect(&passo_, &QTimer::timeout, [this] {
+            premiTasto(ricerca_, Qt::Key_PageDown);
+            if (++fatte_ < volte_) return;
+            passo_.stop();
+            QTimer::singleShot(0, [this] { finito_ = true; });
+        });
+    }
+    void avvia() {
+        premiTasto(ricerca_, Qt::Key_PageDown);
+        fatte_ = 1;
+        finito_ = volte_ <= 1;
+        if (!finito_) passo_.start();
+    }
+    bool finito() const { return finito_; }
+
+private:
+    CercaboM& ricerca_;
+    int volte_, fatte_ = 0;
+    QTimer passo_;
+    bool finito_ = false;
+};
+
+// On a server, the window's turns of the customs office of a third, where
+// the server lets the program's role two sessions (one for the works
+// apart) and where it lets it one, a new search form each run: ESTRAI
+// until the total shows, then a header press sorting by the tariff code
+// (no index gives that order) until its first rows show, then the scroll
+// bar dragged to the middle in 12 moves 20 ms apart until the rows there
+// show, then PageDown 20 times 50 ms apart until the rows where it stops
+// show; each with the window's longest turn, the drag's also over the 2 s
+// after; then the list left alone for 10 s while another computer saves a
+// declaration every second (`conninfo`), the longest turn meanwhile. The
+// program holds still between them. A wait is cut at `limiteMs`.
+void turniSulServer(int prove, const std::function<void(int)>& collega, const QString& conninfo, int bolle, qint64 limiteMs) {
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
     struct Esiti {
-        std::vector<double> estrai, totale, pressione, ordinate, trascinamento, righe, poi;
+        std::vector<double> estrai, totale, pressione, ordinate, trascinamento, righe, poi, pagine, pagineFino, fermo, salvataggi;
     } esiti[2];
     aTurno(prove, [&](int k) {
-        collega(k == 1);
+        collega(k == 1 ? 1 : 2);
         Esiti& e = esiti[k];
         CercaboM ricerca;
         ricerca.show();
@@ -2390,17 +2482,31 @@ void turniSulServer(int prove, const std::function<void(bool)>& collega, int bol
         e.poi.push_back(bloccoPoi(2000));
         e.trascinamento.push_back(d.massimo);
         e.righe.push_back(d.fatto ? d.fino : kOltre);
+        quiete();
+        PagineGiu giu(ricerca, 20, 50);
+        const Blocco g = bloccoDelCiclo([&] { giu.avvia(); }, [&] { return giu.finito() && schermoLetto(ricerca, false); }, limiteMs);
+        e.pagine.push_back(g.massimo);
+        e.pagineFino.push_back(g.fatto ? g.fino : kOltre);
+        quiete();
+        {
+            SalvataggiSulServer altro(conninfo, 1000);
+            e.fermo.push_back(bloccoPoi(10000));
+            altro.ferma();
+            if (altro.fatti() < 5) std::fprintf(stderr, "the other computer saved %d times only\n", altro.fatti());
+            e.salvataggi.push_back(altro.piuLungo());
+        }
         ricerca.unload();
         quiete();
     });
-    collega(false);
+    collega(0);
     std::printf("server: the window's turns in the %s, a new search form each run, with a session apart and where the server "
-                "lets the program no second one: ESTRAI, a header press by the tariff code, the scroll bar dragged to the middle "
-                "in 12 moves 20 ms apart; median of %d runs in turn [range], each wait cut at %lld s (goals: the loop never "
+                "lets the program one: ESTRAI, a header press by the tariff code, the scroll bar dragged to the middle "
+                "in 12 moves 20 ms apart, PageDown 20 times 50 ms apart, the list left alone 10 s while another computer saves "
+                "every second; median of %d runs in turn [range], each wait cut at %lld s (goals: the loop never "
                 "kept over 100 ms, the rows where the drag stops within 2 s)\n",
                 ufficio.name, prove, limiteMs / 1000);
     for (const int k : {0, 1}) {
-        const char* dove = k == 1 ? "no second session" : "a session apart";
+        const char* dove = k == 1 ? "one session" : "two sessions";
         const auto l = [&](const char* cosa) { return QStringLiteral("  %1: %2").arg(QLatin1String(dove), QLatin1String(cosa)).toUtf8(); };
         rigaOltre(l("ESTRAI, longest the event loop was kept").constData(), esiti[k].estrai, limiteMs, true);
         rigaOltre(l("ESTRAI, until the total shows").constData(), esiti[k].totale, limiteMs, false, tagliate(esiti[k].totale, limiteMs));
@@ -2410,6 +2516,11 @@ void turniSulServer(int prove, const std::function<void(bool)>& collega, int bol
         rigaOltre(l("drag, longest the event loop was kept").constData(), esiti[k].trascinamento, limiteMs, true);
         rigaOltre(l("drag, until the rows show").constData(), esiti[k].righe, limiteMs, false, tagliate(esiti[k].righe, limiteMs));
         rigaOltre(l("drag, longest turn in the 2 s after").constData(), esiti[k].poi, limiteMs, true);
+        rigaOltre(l("PageDown x20, longest the event loop was kept").constData(), esiti[k].pagine, limiteMs, true);
+        rigaOltre(l("PageDown x20, until the rows show").constData(), esiti[k].pagineFino, limiteMs, false,
+                  tagliate(esiti[k].pagineFino, limiteMs));
+        rigaOltre(l("left alone 10 s, saves every second: longest turn").constData(), esiti[k].fermo, limiteMs, true);
+        rigaOltre(l("the same: the other computer's longest save").constData(), esiti[k].salvataggi, limiteMs, true);
     }
 }
 
@@ -2497,12 +2608,13 @@ long piccoAParte(Lato lato, const QStringList& argomenti, const char* tenute, co
 // it has its own session and no other. Dropped at the end.
 struct RuoloDiUnaSessione {
     PGconn* admin;
-    QString nome = QStringLiteral("vkuna_%1").arg(getpid());
-    explicit RuoloDiUnaSessione(PGconn* a) : admin(a) {
+    QString nome;
+    explicit RuoloDiUnaSessione(PGconn* a, int sessioni = 1)
+        : admin(a), nome(QStringLiteral("vk%1_%2").arg(sessioni == 1 ? QStringLiteral("una") : QString::number(sessioni)).arg(getpid())) {
         PGresult* chi = PQexec(admin, "SELECT current_user");
         const QString proprietario = QString::fromUtf8(PQgetvalue(chi, 0, 0));
         PQclear(chi);
-        for (const QString& sql : {QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 1").arg(nome),
+        for (const QString& sql : {QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT %2").arg(nome).arg(sessioni),
                                    QStringLiteral("GRANT \"%1\" TO %2").arg(proprietario, nome)}) {
             PGresult* r = PQexec(admin, sql.toUtf8().constData());
             if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "role: %s", PQresultErrorMessage(r));
@@ -2602,8 +2714,17 @@ int sulServer(const QString& manutenzione, int bolle, std::optional<Lato> solo, 
             }
             if (parte("consignee")) destinatariSulServer(lontane, nudaServer, bolle, kLimiteMs);
             if (parte("turns")) {
-                const RuoloDiUnaSessione ruolo(admin);
-                turniSulServer(lontane, collegaSolo(ruolo), bolle, kLimiteMs);
+                // The program on the role let one session (1) or two (2), or
+                // back on the ordinary one (0).
+                const RuoloDiUnaSessione una(admin), due(admin, 2);
+                const auto collega = [&](int sessioni) {
+                    stato::archivi.DbModelli.close();
+                    ws.closeAll();
+                    ws.connectServer(sessioni == 0 ? conninfo
+                                                   : conninfo + QStringLiteral(" user=%1").arg(sessioni == 1 ? una.nome : due.nome));
+                    stato::archivi.DbModelli = ws.openDatabase(dir.filePath("dogana.mdb"));
+                };
+                turniSulServer(lontane, collega, conninfo, bolle, kLimiteMs);
             }
         }
         const auto piccoDi = [&](Lato lato) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 
@@ -123,13 +124,27 @@ double tempoDelFilo() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// How long the calling thread has waited for a processor while it could
+// run (the scheduler's run-queue delay), in milliseconds; none where the
+// system does not tell it.
+std::optional<double> attesaDelFilo() {
+    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!f) return std::nullopt;
+    unsigned long long corsa = 0, attesa = 0;
+    const int letti = std::fscanf(f, "%llu %llu", &corsa, &attesa);
+    std::fclose(f);
+    if (letti != 2) return std::nullopt;
+    return double(attesa) / 1e6;
+}
+
 // The rest after a read apart that took `orologioMs` of the clock and
-// `filoMs` of its thread's processor time (see PassoAParte).
-void riposa(double orologioMs, double filoMs, const vk::StopSignal* fermo) {
+// `filoMs` of its thread's processor time, `attesaMs` of it waiting for a
+// processor where the system tells it (see PassoAParte).
+void riposa(double orologioMs, double filoMs, std::optional<double> attesaMs, const vk::StopSignal* fermo) {
     // The window's thread never rests: its reads are held to its turn's measure.
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) return;
-    const double pausa = kRitmoAParte * std::min(filoMs, std::max(0.0, orologioMs - filoMs));
+    const double pausa = RiposoAParte(orologioMs, filoMs, attesaMs);
     QElapsedTimer orologio;
     orologio.start();
     constexpr qint64 kSguardoStopNs = 5000000;
@@ -140,6 +155,15 @@ void riposa(double orologioMs, double filoMs, const vk::StopSignal* fermo) {
 
 }  // namespace
 
+double RiposoAParte(double orologioMs, double filoMs, std::optional<double> attesaMs) {
+    // Kept from the processor: the wait for it, not the wait for the
+    // answer of a server (or of a disk), which takes nobody's processor
+    // and would have a read apart on a server rest about three times its
+    // work for nothing.
+    const double fuori = attesaMs ? std::max(0.0, *attesaMs) : std::max(0.0, orologioMs - filoMs);
+    return kRitmoAParte * std::min(std::max(0.0, filoMs), fuori);
+}
+
 bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta, const vk::StopSignal* fermo) {
     // The same measure for every try: a read given longer each time it is
     // cut would hold the file that long while a save waits, and its thread
@@ -149,7 +173,12 @@ bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>
         QElapsedTimer orologio;
         orologio.start();
         const double filo = tempoDelFilo();
-        const auto riposo = [&] { riposa(double(orologio.nsecsElapsed()) / 1e6, tempoDelFilo() - filo, fermo); };
+        const std::optional<double> attesa = attesaDelFilo();
+        const auto riposo = [&] {
+            const std::optional<double> ora = attesa ? attesaDelFilo() : std::nullopt;
+            riposa(double(orologio.nsecsElapsed()) / 1e6, tempoDelFilo() - filo, ora ? std::optional<double>(*ora - *attesa) : std::nullopt,
+                   fermo);
+        };
         const vk::db::WallLimit misura(ms);
         try {
             const bool fatto = passo();

@@ -155,12 +155,18 @@ inline MisuraFette MisuraFetteBolle;
 // is never kept from the processor while it holds the file; what bounds
 // its share of a processor it shares with the window's thread is its
 // pace: after each read, cut or not, it rests kRitmoAParte times the part
-// of the read it was kept from the processor (others wanted it), at most
-// that many times the processor time it spent, so that alone on a
+// of the read it was kept from the processor (others wanted it: its wait
+// to run, as the system counts it, not its wait for a server's answer), at
+// most that many times the processor time it spent, so that alone on a
 // processor it reads at full speed, and beside a thread that wants the
 // processor all along it takes about a fifth of it. A stop of `fermo`
 // ends the rest at once.
 inline constexpr int kRitmoAParte = 3;
+// That rest, in milliseconds, after a read that took `orologioMs` of the
+// clock and `filoMs` of its thread's processor time, `attesaMs` of the
+// clock waiting for a processor where the system tells it (else all of
+// the clock but the processor time is taken for that wait).
+double RiposoAParte(double orologioMs, double filoMs, std::optional<double> attesaMs);
 bool PassoAParte(const std::function<bool()>& passo, const std::function<bool()>& stretta,
                  const vk::StopSignal* fermo = nullptr);
 // A read apart of a moment's work that has no pieces (the archive's mark,

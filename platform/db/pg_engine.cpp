@@ -1679,8 +1679,12 @@ static QByteArray timeoutStatement(const QByteArray& sql) {
 }
 
 void PgLink::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    // The session's own timeout is given back before the next statement
+    // that no deadline holds (holdToDeadline, queue, prepare), not as the
+    // measured read ends: a window that reads a slice a turn would
+    // otherwise pay a round trip for it after every read, and another to
+    // set the timeout again before the next.
     deadline_ = deadline;
-    if (!deadline_) ownTimeout();
 }
 
 // Back to the session's own value, which the administrator may have set for
@@ -1713,9 +1717,15 @@ void PgLink::holdToDeadline() {
     // At least a millisecond: a deadline passed cuts the statement at once.
     const long long left = std::max<long long>(
         1, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now()).count());
-    if (left == timeoutSet_) return;
-    timeoutSet_ = left;
-    const QByteArray set = timeoutStatement(QByteArray("SET statement_timeout = ").append(QByteArray::number(left)));
+    // The answer is waited for no longer than the deadline on our side
+    // (answerBy), so the server's own timer is only the backstop for a
+    // session whose cancel cannot reach it: set with some room, it serves
+    // every statement of a turn and of the turns after it, a round trip
+    // saved for each, as long as it is no shorter than what is left nor
+    // longer than that room past it.
+    if (timeoutSet_ >= left && timeoutSet_ <= left + 2 * kTimeoutRoomMs) return;
+    timeoutSet_ = left + kTimeoutRoomMs;
+    const QByteArray set = timeoutStatement(QByteArray("SET statement_timeout = ").append(QByteArray::number(timeoutSet_)));
     PQclear(answerBy([&] { return PQsendQuery(conn_, set.constData()); }));
 }
 
@@ -1809,6 +1819,7 @@ PGresult* PgLink::prepare(const QByteArray& name, const QByteArray& sql, int par
     if (deadline_)
         return withinDeadline({}, [&] { return PQsendPrepare(conn_, name.constData(), sql.constData(), params, nullptr); });
     flushQueued();
+    ownTimeout();
     return PQprepare(conn_, name.constData(), sql.constData(), params, nullptr);
 }
 

@@ -278,6 +278,8 @@ private:
     void holdToDeadline();
     void ownTimeout();
     static constexpr int kResetTries = 5;
+    // The room given to the server's timer past a deadline (holdToDeadline).
+    static constexpr long long kTimeoutRoomMs = 100;
     static inline const QByteArray kReset = QByteArrayLiteral("RESET statement_timeout");
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     long long timeoutSet_ = -1;  // the milliseconds set last; -1: the session's own

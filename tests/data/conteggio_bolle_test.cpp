@@ -759,6 +759,27 @@ TEST(ConteggioBolleFile, ACountThroughTheIndexCutAgainGoesByTheSlices) {
     ws.closeAll();
 }
 
+// The rest after a read apart is made of the time it was kept from the
+// processor, never of its wait for the answer: a read on a server that
+// waited 500 ms for the server's answer, with 40 ms of its own work and
+// no wait for a processor, rests nothing (it rested 120 ms, three times
+// its work, as though the wait had been the window's); one kept 200 ms
+// from the processor rests three times its work; where the system does
+// not tell the wait for a processor, the clock past the work is taken
+// for it.
+TEST(ConteggioBolleFile, AReadApartRestsForTheProcessorItWasKeptFromNotForTheServersAnswer) {
+    struct Caso {
+        double orologio, filo;
+        std::optional<double> attesa;
+        double riposo;
+    };
+    for (const Caso& c : {Caso{500, 40, 0.0, 0}, Caso{500, 40, 200.0, 120}, Caso{500, 40, 10.0, 30}, Caso{500, 40, std::nullopt, 120},
+                          Caso{50, 40, std::nullopt, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.orologio << " ms, " << c.filo << " ms of work, waited " << c.attesa.value_or(-1));
+        EXPECT_DOUBLE_EQ(RiposoAParte(c.orologio, c.filo, c.attesa), c.riposo);
+    }
+}
+
 // A count read apart at the program's own priority, on the one processor
 // it shares with a thread that wants the processor all along (the window's,
 // busy): its pace leaves that thread the most of it. Unpaced, the two

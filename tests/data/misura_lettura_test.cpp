@@ -153,6 +153,7 @@ TEST_P(MisuraDelTurnoSulServer, TheAdministratorsStatementTimeoutStaysTheSession
     EXPECT_EQ(timeout(), "7s");
     // The first RESET after a read cut as the timeout cuts it: a read the
     // program never measured, longer than the measure, still runs whole.
+    // (The RESET is made before the first statement that no measure holds.)
     int reset = 0;
     {
         const vk::ProbeSlot<vk::db::Probes>::Installed sonde(vk::db::probes, {.timeoutStatement = [&](const QByteArray& sql) {
@@ -160,9 +161,9 @@ TEST_P(MisuraDelTurnoSulServer, TheAdministratorsStatementTimeoutStaysTheSession
             return reset++ ? sql : QByteArrayLiteral("SELECT pg_sleep(1)");
         }});
         EXPECT_TRUE(leggi(ws, db, 10));
+        EXPECT_NO_THROW(istruzione(db, 400));
     }
     EXPECT_GE(reset, 1);
-    EXPECT_NO_THROW(istruzione(db, 400));
     EXPECT_EQ(timeout(), "7s");
     db.close();
     ws.closeAll();

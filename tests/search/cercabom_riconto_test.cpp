@@ -1006,6 +1006,39 @@ TEST_P(RicontoBolleSulServer, WithoutASecondSessionTheListsOrderIsMadeASliceATur
     f.unload();
 }
 
+// Without a second session the order is made a slice a turn, each turn a
+// measured read of its own: the session's timeout is set once for the
+// turns that follow and given back only before a statement that no
+// measure holds, not set and given back around every slice (two round
+// trips more for each, which made a list's order seconds longer).
+TEST_P(RicontoBolleSulServer, TheOrdersSlicesOnTheOwnSessionSetTheTimeoutOnceNotEachTurn) {
+    tremilaPerTaric();
+    const auto giri = contaGiri(QStringLiteral("SELECT q.Bol33Taric8, q.BolKey FROM ("));
+    CercaboM f;
+    vk::test::ApriAttiva(f);
+    ASSERT_TRUE(nuoveSessioni(false));
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3000");
+    auto timeout = std::make_shared<std::atomic<int>>(0);
+    std::optional<vk::ProbeSlot<vk::db::Probes>::Installed> sonde;
+    sonde.emplace(vk::db::probes, vk::db::Probes{.timeoutStatement = [timeout](const QByteArray& sql) {
+        if (QThread::currentThread() == qApp->thread()) ++*timeout;
+        return sql;
+    }});
+    giri->letture.clear();
+    perTaricOltreMisura(f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    attendi([&] { return chiave(f, 3000) != 0; });
+    sonde.reset();
+    EXPECT_TRUE(nuoveSessioni(true));
+    EXPECT_EQ(chiave(f, 3000), 2857);
+    inPiuGiri(*giri);
+    // Thirty slices, a turn each: a few settings of the timeout at most.
+    EXPECT_GE(giri->letture.size(), 20u);
+    EXPECT_LE(timeout->load(), 4) << giri->letture.size() << " slices";
+    f.unload();
+}
+
 // The same count on the program's own session while a transaction of the
 // program's own stays open a while (a box shown during a save): the count
 // reads nothing meanwhile and keeps no processor turning, then goes on
