@@ -327,11 +327,16 @@ used(classid, objid, vcls, vobj) AS (
                                    WHERE m.classid = u.classid AND m.objid = u.objid AND m.deptype = 'e')),
 )SQL";
 
-// What is dropped: another role's objects and those triggers, then all that
+// What is dropped: another role's objects (a large object by lo_unlink,
+// the server has no DROP for it) and those triggers, then all that
 // depends on them (on an extension's members, a type's array type and a
 // table's or composite type's row type too), each as deep as its longest
 // chain, so that the deepest go first; nothing of the program's but a
-// trigger, and no member of an operator family (it goes with its family);
+// trigger, and no member of an operator family (it goes with its family),
+// but where the family is the owner's, a member's or a superuser's: a
+// member that stands on another role's operator or function takes its
+// family along (with its classes, and what uses them), which the server
+// would not drop otherwise;
 // what goes along with another that is dropped (an operator class with its
 // family) has no statement (listed). What is part of
 // another object (a default, a check, an index, a domain's check, a view's
@@ -356,7 +361,9 @@ doomed(classid, objid, sub, depth, pcls, pobj) AS (
     UNION ALL SELECT m.classid, m.objid FROM members m WHERE t.classid = {pg_extension} AND m.extension = t.objid
     UNION ALL SELECT {pg_type}, y.typarray FROM pg_catalog.pg_type y WHERE t.classid = {pg_type} AND y.oid = t.objid
     UNION ALL SELECT {pg_type}, y.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_type y ON y.oid IN (c.reltype,
-      (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid) s
+      (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid
+    UNION ALL SELECT {pg_opclass}, c.oid FROM pg_catalog.pg_opclass c WHERE t.classid = {pg_opfamily} AND c.opcfamily = t.objid
+      AND ({pg_opclass}, c.oid) NOT IN (SELECT a.classid, a.objid FROM alien a)) s
   JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.refclassid = s.classid AND k.refobjid = s.objid
    AND (t.sub = 0 OR k.refobjsubid = t.sub)
   LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid,
@@ -375,7 +382,9 @@ doomed(classid, objid, sub, depth, pcls, pobj) AS (
          THEN COALESCE(w.partcls, k.classid) WHEN p.classid = {pg_type} THEN p.classid END AS classid,
     CASE WHEN NOT q.stays THEN p.objid ELSE COALESCE(w.partobj, k.objid) END AS objid,
     CASE WHEN q.stays AND k.classid = {pg_class} THEN k.objsubid ELSE 0 END AS sub) x
-  WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc}) AND x.classid IS NOT NULL
+  WHERE t.depth < 16 AND (k.classid NOT IN ({pg_amop}, {pg_amproc}) OR EXISTS (SELECT FROM pg_catalog.pg_opfamily f
+    WHERE p.classid = {pg_opfamily} AND f.oid = p.objid AND f.opfowner IN (SELECT r.oid FROM trusted r)))
+  AND x.classid IS NOT NULL
   AND NOT (s.classid = {pg_collation} AND k.classid = {pg_class} AND EXISTS (SELECT FROM pg_catalog.pg_index i
     WHERE i.indexrelid = k.objid AND i.indexprs IS NULL AND i.indpred IS NULL AND NOT EXISTS (
       SELECT FROM pg_catalog.generate_subscripts(i.indcollation, 1) n
@@ -471,7 +480,8 @@ listed AS (
          WHEN (r.classid, r.objid) IN (SELECT s.classid, s.objid FROM strangers s) THEN 'trigger' ELSE 'depends' END AS reason,
     i.type, i.identity, (SELECT h.holder FROM held h WHERE h.classid = r.classid AND h.objid = r.objid LIMIT 1) AS holder,
     NULL::pg_catalog.oid AS grantor, (pg_catalog.pg_identify_object(r.pcls, r.pobj, 0)).identity AS dependee,
-    'DROP ' || {kind} || ' ' || i.identity AS statement
+    CASE WHEN i.type = 'large object' THEN pg_catalog.format('SELECT pg_catalog.lo_unlink(%s)', i.identity)
+         ELSE 'DROP ' || {kind} || ' ' || i.identity END AS statement
   FROM drops r, LATERAL pg_catalog.pg_identify_object(r.classid, r.objid, 0) i
   WHERE (r.classid, r.objid, r.sub) NOT IN (SELECT c.classid, c.objid, c.sub FROM changes c)
   AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend a JOIN drops d ON d.classid = a.refclassid AND d.objid = a.refobjid
@@ -637,6 +647,8 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
         {"{pg_amop}", catalogue("pg_amop")},
         {"{pg_amproc}", catalogue("pg_amproc")},
         {"{pg_collation}", catalogue("pg_collation")},
+        {"{pg_opfamily}", catalogue("pg_opfamily")},
+        {"{pg_opclass}", catalogue("pg_opclass")},
     };
     for (const auto& [name, value] : pieces) sql.replace(QLatin1String(name), value);
     return sql;
@@ -694,6 +706,7 @@ QString objectKind(const QString& type) {
         {QStringLiteral("policy"), QStringLiteral("la regola di accesso")},
         {QStringLiteral("rule"), QStringLiteral("la regola di riscrittura")},
         {QStringLiteral("language"), QStringLiteral("il linguaggio")},
+        {QStringLiteral("large object"), QStringLiteral("il large object")},
     };
     return kinds.value(type, QStringLiteral("l'oggetto (%1)").arg(type));
 }

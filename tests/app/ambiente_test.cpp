@@ -1197,7 +1197,10 @@ const char* const kForma =
 // check only from the table it comes from); a column, a key, an index and
 // a domain of the owner's with that role's collation, and a foreign key on
 // that key; foreign keys on unique indexes over that role's operator
-// class, one of a partitioned table. The owner's start-up refuses each once, naming all of
+// class, one of a partitioned table; that role's operator and function in
+// an operator class of a superuser's that an index of the owner's uses, and
+// added to operator families of the owner's and of a superuser's; large
+// objects of that role's beside one of the owner's. The owner's start-up refuses each once, naming all of
 // it: its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
 // where another role held it), nothing in the database of another role's
@@ -1473,6 +1476,45 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {QStringLiteral(" completo.foglie:foglie_s_fkey1:FOREIGN KEY (s) REFERENCES completo.rami_a(s)"), QString()},
           {QStringLiteral(" completo.foglie:foglie_s_fkey2:FOREIGN KEY (s) REFERENCES completo.rami_b(s)"), QString()},
           {QStringLiteral(" completo.foglie_a:foglie_s_fkey:FOREIGN KEY (s) REFERENCES completo.rami(s)"), QString()}}},
+        {"another role's operator and function in an operator class of a superuser's that an index of the owner's uses, "
+         "and added to operator families of the owner's and of a superuser's",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE FUNCTION x.confronta(text, text) RETURNS integer LANGUAGE sql "
+                                             "IMMUTABLE AS $$SELECT bttextcmp($1, $2)$$; CREATE FUNCTION x.uguale(text, text) "
+                                             "RETURNS boolean LANGUAGE sql IMMUTABLE AS $$SELECT $1 = $2$$; "
+                                             "CREATE OPERATOR x.=== (LEFTARG = text, RIGHTARG = text, FUNCTION = x.uguale)")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; "
+                                     "CREATE OPERATOR CLASS vorkan.classe FOR TYPE text USING btree AS OPERATOR 1 <, "
+                                     "OPERATOR 2 <=, OPERATOR 3 x.===, OPERATOR 4 >=, OPERATOR 5 >, "
+                                     "FUNCTION 1 x.confronta(text, text); "
+                                     "CREATE OPERATOR FAMILY vorkan.famiglia USING btree; "
+                                     "ALTER OPERATOR FAMILY vorkan.famiglia USING btree ADD OPERATOR 3 x.=== (text, text); "
+                                     "CREATE OPERATOR FAMILY vorkan.famiglia2 USING btree; "
+                                     "ALTER OPERATOR FAMILY vorkan.famiglia2 USING btree ADD FUNCTION 1 (text, text) "
+                                     "x.confronta(text, text)")
+                          .arg(intruso)},
+          {QString(), QStringLiteral("ALTER OPERATOR FAMILY vorkan.famiglia USING btree OWNER TO %1").arg(titolare)},
+          {titolare, QStringLiteral("CREATE TABLE vorkan.note (t text); INSERT INTO vorkan.note VALUES ('uno'), ('due'); "
+                                    "CREATE INDEX note_t ON vorkan.note (t vorkan.classe)")}},
+         {QStringLiteral("l'indice vorkan.note_t della tabella vorkan.note usa la famiglia di operatori vorkan.classe USING "
+                         "btree, da togliere: si toglie l'indice"),
+          QStringLiteral("la famiglia di operatori vorkan.classe USING btree dipende da x.===(pg_catalog.text,pg_catalog.text): "
+                         "da togliere prima"),
+          QStringLiteral("(DROP INDEX vorkan.note_t; DROP OPERATOR FAMILY vorkan.classe USING btree; ")},
+         false,
+         {{QStringLiteral(" CREATE INDEX note_t ON vorkan.note USING btree (t classe)"), QString()}},
+         QStringLiteral("SELECT string_agg(opfname || ':' || pg_get_userbyid(opfowner), ',' ORDER BY opfname) FROM pg_opfamily "
+                        "WHERE opfnamespace = 'vorkan'::regnamespace AND opfname <> 'classe'")},
+        {"large objects of another role's and of the owner's",
+         {{intruso, QStringLiteral("SELECT lo_from_bytea(0, 'altrui'), lo_from_bytea(0, 'altrui')")},
+          {titolare, QStringLiteral("SELECT lo_from_bytea(0, 'mio')")}},
+         {QStringLiteral("- il large object "), QStringLiteral(" appartiene all'utente %1, da togliere").arg(intruso),
+          QStringLiteral("(SELECT pg_catalog.lo_unlink(")},
+         false,
+         {},
+         QStringLiteral("SELECT string_agg(pg_get_userbyid(m.lomowner) || ':' || convert_from(lo_get(m.oid), 'UTF8'), ',') "
+                        "FROM pg_largeobject_metadata m WHERE pg_get_userbyid(m.lomowner) <> '%1'")
+             .arg(intruso)},
         {"a table of the owner's, with rows, in another role's schema",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; GRANT CREATE ON SCHEMA x TO PUBLIC")},
