@@ -327,11 +327,16 @@ used(classid, objid, vcls, vobj) AS (
                                    WHERE m.classid = u.classid AND m.objid = u.objid AND m.deptype = 'e')),
 )SQL";
 
-// What is dropped: another role's objects and those triggers, then all that
+// What is dropped: another role's objects (a large object by lo_unlink,
+// the server has no DROP for it) and those triggers, then all that
 // depends on them (on an extension's members, a type's array type and a
 // table's or composite type's row type too), each as deep as its longest
 // chain, so that the deepest go first; nothing of the program's but a
-// trigger, and no member of an operator family (it goes with its family);
+// trigger, and no member of an operator family (it goes with its family),
+// but where the family is the owner's, a member's or a superuser's: a
+// member that stands on another role's operator or function takes its
+// family along (with its classes, and what uses them), which the server
+// would not drop otherwise;
 // what goes along with another that is dropped (an operator class with its
 // family) has no statement (listed). What is part of
 // another object (a default, a check, an index, a domain's check, a view's
@@ -341,24 +346,32 @@ used(classid, objid, vcls, vobj) AS (
 // `sub`) and changes have no statement but their own (changes). A domain
 // that itself stands on what is dropped (its base type, its schema) is
 // dropped, its columns changed first; such a table is left as it is.
+// What stands on a changed column is told as standing on what the column
+// stands on. A partition is a table of its own, not a part of the table it
+// is a partition of. An index whose collation is only that of the column
+// it holds, which a change of the column's collation rebuilds, stays.
 const char* const kDroppedSql = R"SQL(
 doomed(classid, objid, sub, depth, pcls, pobj) AS (
   SELECT a.classid, a.objid, 0, 0, NULL::pg_catalog.oid, NULL::pg_catalog.oid FROM alien a
   UNION ALL SELECT s.classid, s.objid, 0, 0, NULL, NULL FROM strangers s
   UNION
-  SELECT x.classid, x.objid, x.sub, t.depth + 1, t.classid, t.objid FROM doomed t
+  SELECT x.classid, x.objid, x.sub, t.depth + 1, CASE WHEN t.sub > 0 THEN t.pcls ELSE t.classid END,
+    CASE WHEN t.sub > 0 THEN t.pobj ELSE t.objid END FROM doomed t
   CROSS JOIN LATERAL (SELECT t.classid, t.objid
     UNION ALL SELECT m.classid, m.objid FROM members m WHERE t.classid = {pg_extension} AND m.extension = t.objid
     UNION ALL SELECT {pg_type}, y.typarray FROM pg_catalog.pg_type y WHERE t.classid = {pg_type} AND y.oid = t.objid
     UNION ALL SELECT {pg_type}, y.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_type y ON y.oid IN (c.reltype,
-      (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid) s
+      (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid
+    UNION ALL SELECT {pg_opclass}, c.oid FROM pg_catalog.pg_opclass c WHERE t.classid = {pg_opfamily} AND c.opcfamily = t.objid
+      AND ({pg_opclass}, c.oid) NOT IN (SELECT a.classid, a.objid FROM alien a)) s
   JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.refclassid = s.classid AND k.refobjid = s.objid
    AND (t.sub = 0 OR k.refobjsubid = t.sub)
   LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid,
     CASE WHEN o2.refclassid IS NOT NULL THEN o1.refclassid END AS partcls, CASE WHEN o2.refclassid IS NOT NULL THEN o1.refobjid END AS partobj
     FROM pg_catalog.pg_depend o1 LEFT JOIN pg_catalog.pg_depend o2
-    ON o2.classid = o1.refclassid AND o2.objid = o1.refobjid AND o2.deptype IN ('a', 'i')
-    WHERE o1.classid = k.classid AND o1.objid = k.objid AND o1.deptype IN ('a', 'i') LIMIT 1) w ON k.classid <> {pg_trigger}
+    ON o2.classid = o1.refclassid AND o2.objid = o1.refobjid AND o2.deptype IN ('a', 'i') AND NOT {not_a_part:o2}
+    WHERE o1.classid = k.classid AND o1.objid = k.objid AND o1.deptype IN ('a', 'i') AND NOT {not_a_part:o1} LIMIT 1) w
+    ON k.classid <> {pg_trigger}
   CROSS JOIN LATERAL (SELECT COALESCE(w.classid, k.classid) AS classid, COALESCE(w.objid, k.objid) AS objid) p
   CROSS JOIN LATERAL (SELECT EXISTS (SELECT FROM pg_catalog.pg_class c WHERE p.classid = {pg_class} AND c.oid = p.objid
       AND c.relkind IN ('r', 'p') AND (c.relowner IN (SELECT r.oid FROM trusted r) OR c.oid IN (SELECT y.oid FROM company y)))
@@ -369,7 +382,14 @@ doomed(classid, objid, sub, depth, pcls, pobj) AS (
          THEN COALESCE(w.partcls, k.classid) WHEN p.classid = {pg_type} THEN p.classid END AS classid,
     CASE WHEN NOT q.stays THEN p.objid ELSE COALESCE(w.partobj, k.objid) END AS objid,
     CASE WHEN q.stays AND k.classid = {pg_class} THEN k.objsubid ELSE 0 END AS sub) x
-  WHERE t.depth < 16 AND k.classid NOT IN ({pg_amop}, {pg_amproc}) AND x.classid IS NOT NULL
+  WHERE t.depth < 16 AND (k.classid NOT IN ({pg_amop}, {pg_amproc}) OR EXISTS (SELECT FROM pg_catalog.pg_opfamily f
+    WHERE p.classid = {pg_opfamily} AND f.oid = p.objid AND f.opfowner IN (SELECT r.oid FROM trusted r)))
+  AND x.classid IS NOT NULL
+  AND NOT (s.classid = {pg_collation} AND k.classid = {pg_class} AND EXISTS (SELECT FROM pg_catalog.pg_index i
+    WHERE i.indexrelid = k.objid AND i.indexprs IS NULL AND i.indpred IS NULL AND NOT EXISTS (
+      SELECT FROM pg_catalog.generate_subscripts(i.indcollation, 1) n
+      LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[n]
+      WHERE i.indcollation[n] = s.objid AND a.attcollation IS DISTINCT FROM s.objid)))
   AND (x.classid, x.objid, x.sub) <> (t.classid, t.objid, t.sub)
   AND (x.classid, x.objid) NOT IN (SELECT m2.classid, m2.objid FROM members m2)
   AND (x.sub > 0 OR (x.classid, x.objid) NOT IN (SELECT w2.classid, w2.objid FROM own w2) OR x.classid = {pg_trigger})
@@ -386,33 +406,49 @@ drops AS (SELECT t.classid, t.objid, t.sub, pg_catalog.max(t.depth) AS depth,
 // constraint), a column turned into its domain's base type (a domain's
 // value is its base type's as it is) or into text by its type's own output
 // function, the server's: a cast of another role's from that type would
-// run that role's code. `whole` is the table or domain
-// that stays, `target` a column's new type.
+// run that role's code; a column that stands only on another role's
+// collation keeps its type and takes the database's. `whole` is the table
+// or domain that stays, `target` a column's new type, `rel` the table and
+// `part` the column's, check's or index's name. What a table inherits (a
+// partition's or a child table's column, check or index) the server
+// changes only from the table it comes from, along with it (inherited):
+// it has no statement of its own.
 const char* const kChangesSql = R"SQL(
 changes AS (
   SELECT r.classid, r.objid, r.sub, 'default' AS reason, pg_catalog.format('%s.%I', ti.identity, a.attname) AS identity,
     ti.identity AS whole, NULL::text AS target,
-    pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I DROP DEFAULT', ti.identity, a.attname) AS statement
+    pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I DROP DEFAULT', ti.identity, a.attname) AS statement,
+    NULL::pg_catalog.oid AS rel, a.attname::text AS part
   FROM drops r JOIN pg_catalog.pg_attrdef d ON r.classid = {pg_attrdef} AND d.oid = r.objid
   JOIN pg_catalog.pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum,
   LATERAL pg_catalog.pg_identify_object({pg_class}, d.adrelid, 0) ti
   UNION ALL SELECT r.classid, r.objid, r.sub, CASE WHEN c.conrelid <> 0 THEN 'constraint' ELSE 'domain-constraint' END,
     pg_catalog.quote_ident(c.conname), wi.identity, NULL, pg_catalog.format('ALTER %s %s DROP CONSTRAINT %I',
-      CASE WHEN c.conrelid <> 0 THEN 'TABLE' ELSE 'DOMAIN' END, wi.identity, c.conname)
+      CASE WHEN c.conrelid <> 0 THEN 'TABLE' ELSE 'DOMAIN' END, wi.identity, c.conname), NULLIF(c.conrelid, 0), c.conname::text
   FROM drops r JOIN pg_catalog.pg_constraint c ON r.classid = {pg_constraint} AND c.oid = r.objid,
   LATERAL pg_catalog.pg_identify_object(CASE WHEN c.conrelid <> 0 THEN {pg_class} ELSE {pg_type} END,
                                         CASE WHEN c.conrelid <> 0 THEN c.conrelid ELSE c.contypid END, 0) wi
-  UNION ALL SELECT r.classid, r.objid, r.sub, 'index', ii.identity, ti.identity, NULL, 'DROP INDEX ' || ii.identity
+  UNION ALL SELECT r.classid, r.objid, r.sub, 'index', ii.identity, ti.identity, NULL, 'DROP INDEX ' || ii.identity, x.indrelid,
+    ii.name
   FROM drops r JOIN pg_catalog.pg_index x ON r.classid = {pg_class} AND r.sub = 0 AND x.indexrelid = r.objid,
   LATERAL pg_catalog.pg_identify_object({pg_class}, x.indexrelid, 0) ii,
   LATERAL pg_catalog.pg_identify_object({pg_class}, x.indrelid, 0) ti
-  UNION ALL SELECT r.classid, r.objid, r.sub, CASE WHEN tt.keeps THEN 'domain-column' ELSE 'column' END, pg_catalog.format('%s.%I', ti.identity, a.attname), ti.identity, v.target,
-    pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I TYPE %s USING %s', ti.identity, a.attname, v.target, v.value)
+  UNION ALL SELECT r.classid, r.objid, r.sub,
+    CASE WHEN NOT cl.retyped THEN 'collation' WHEN tt.keeps THEN 'domain-column' ELSE 'column' END,
+    pg_catalog.format('%s.%I', ti.identity, a.attname), ti.identity, CASE WHEN cl.retyped THEN v.target ELSE cl.same END,
+    CASE WHEN cl.retyped
+         THEN pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I TYPE %s USING %s', ti.identity, a.attname, v.target, v.value)
+         ELSE pg_catalog.format('ALTER TABLE %s ALTER COLUMN %I TYPE %s COLLATE pg_catalog."default"', ti.identity, a.attname,
+                                cl.same) END, a.attrelid, a.attname::text
   FROM drops r JOIN pg_catalog.pg_attribute a ON r.classid = {pg_class} AND r.sub > 0 AND a.attrelid = r.objid AND a.attnum = r.sub
   JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
   LEFT JOIN pg_catalog.pg_type b ON y.typtype = 'd' AND b.oid = y.typbasetype
   JOIN pg_catalog.pg_proc f ON f.oid = y.typoutput JOIN pg_catalog.pg_namespace fn ON fn.oid = f.pronamespace,
   LATERAL pg_catalog.pg_identify_object({pg_class}, a.attrelid, 0) ti,
+  LATERAL (SELECT NOT EXISTS (SELECT FROM drops d WHERE d.classid = {pg_collation} AND d.objid = a.attcollation)
+                  OR EXISTS (SELECT FROM drops d WHERE d.classid = {pg_type} AND d.objid IN (a.atttypid, y.typelem)) AS retyped,
+                  CASE WHEN a.atttypmod < 0 THEN (pg_catalog.pg_identify_object({pg_type}, a.atttypid, 0)).identity
+                       ELSE pg_catalog.format_type(a.atttypid, a.atttypmod) END AS same) cl,
   LATERAL (SELECT CASE WHEN b.oid IS NULL THEN NULL WHEN y.typtypmod < 0 THEN (pg_catalog.pg_identify_object({pg_type}, b.oid, 0)).identity
                        ELSE pg_catalog.format_type(b.oid, y.typtypmod) END AS base) bt,
   LATERAL (SELECT CASE WHEN bt.base IS NULL THEN pg_catalog.quote_ident(a.attname)
@@ -421,6 +457,13 @@ changes AS (
   LATERAL (SELECT CASE WHEN tt.keeps THEN bt.base ELSE 'pg_catalog.text' END AS target,
                   CASE WHEN tt.keeps THEN tt.plain ELSE pg_catalog.format('pg_catalog.textin(%I.%I(%s))', fn.nspname, f.proname, tt.plain)
                   END AS value) v),
+inherited AS (
+  SELECT c.classid, c.objid, c.sub FROM changes c JOIN pg_catalog.pg_attribute a
+    ON c.classid = {pg_class} AND c.sub > 0 AND a.attrelid = c.objid AND a.attnum = c.sub WHERE a.attinhcount > 0
+  UNION ALL SELECT c.classid, c.objid, c.sub FROM changes c JOIN pg_catalog.pg_constraint k
+    ON c.classid = {pg_constraint} AND k.oid = c.objid WHERE k.coninhcount > 0
+  UNION ALL SELECT c.classid, c.objid, c.sub FROM changes c JOIN pg_catalog.pg_class x
+    ON c.classid = {pg_class} AND c.sub = 0 AND x.oid = c.objid WHERE x.relkind IN ('i', 'I') AND x.relispartition),
 )SQL";
 
 // Each finding with its statement, in the order they are run: the drops
@@ -437,11 +480,12 @@ listed AS (
          WHEN (r.classid, r.objid) IN (SELECT s.classid, s.objid FROM strangers s) THEN 'trigger' ELSE 'depends' END AS reason,
     i.type, i.identity, (SELECT h.holder FROM held h WHERE h.classid = r.classid AND h.objid = r.objid LIMIT 1) AS holder,
     NULL::pg_catalog.oid AS grantor, (pg_catalog.pg_identify_object(r.pcls, r.pobj, 0)).identity AS dependee,
-    'DROP ' || {kind} || ' ' || i.identity AS statement
+    CASE WHEN i.type = 'large object' THEN pg_catalog.format('SELECT pg_catalog.lo_unlink(%s)', i.identity)
+         ELSE 'DROP ' || {kind} || ' ' || i.identity END AS statement
   FROM drops r, LATERAL pg_catalog.pg_identify_object(r.classid, r.objid, 0) i
   WHERE (r.classid, r.objid, r.sub) NOT IN (SELECT c.classid, c.objid, c.sub FROM changes c)
   AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend a JOIN drops d ON d.classid = a.refclassid AND d.objid = a.refobjid
-                  WHERE a.classid = r.classid AND a.objid = r.objid AND a.deptype = 'a' AND d.sub = 0)
+                  WHERE a.classid = r.classid AND a.objid = r.objid AND a.deptype IN ('a', 'i') AND d.sub = 0)
   UNION ALL SELECT 2, 0, 0, 'database', NULL, 'database', db.name, db.datdba, NULL, NULL,
     pg_catalog.format('ALTER DATABASE %I OWNER TO %I', db.name, o.name)
   FROM db, o WHERE db.datdba NOT IN (SELECT t.oid FROM trusted t)
@@ -493,17 +537,24 @@ listed AS (
            WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
   FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)),
-findings AS (SELECT l.*, NULL::text AS whole, NULL::text AS target FROM listed l
+findings AS (SELECT l.*, NULL::text AS whole, NULL::text AS target, NULL::text AS heirs FROM listed l
   UNION ALL SELECT 1, 1, -r.depth, 'change', c.reason, i.type, c.identity,
     (SELECT h.holder FROM held h WHERE h.classid = r.pcls AND h.objid = r.pobj LIMIT 1), NULL, i.identity, c.statement,
-    c.whole, c.target
+    c.whole, c.target, hr.heirs
   FROM changes c JOIN drops r ON r.classid = c.classid AND r.objid = c.objid AND r.sub = c.sub,
-  LATERAL pg_catalog.pg_identify_object(r.pcls, r.pobj, 0) i)
+  LATERAL pg_catalog.pg_identify_object(r.pcls, r.pobj, 0) i,
+  LATERAL (WITH RECURSIVE below(oid) AS (
+             SELECT h.inhrelid FROM pg_catalog.pg_inherits h WHERE h.inhparent = c.rel
+             UNION SELECT h.inhrelid FROM pg_catalog.pg_inherits h JOIN below b ON h.inhparent = b.oid)
+           SELECT pg_catalog.string_agg(c2.whole, ', ' ORDER BY c2.whole) AS heirs FROM changes c2
+           WHERE (c2.classid, c2.objid, c2.sub) IN (SELECT n.classid, n.objid, n.sub FROM inherited n)
+           AND c2.rel IN (SELECT b.oid FROM below b) AND c2.reason = c.reason AND c2.part = c.part) hr
+  WHERE (c.classid, c.objid, c.sub) NOT IN (SELECT n.classid, n.objid, n.sub FROM inherited n))
 SELECT pg_catalog.jsonb_build_object('owner', o.name, 'database', db.name, 'made', EXISTS (SELECT FROM company),
   'findings', pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('what', f.what, 'reason', f.reason, 'type', f.type,
     'identity', f.identity, 'holder', CASE WHEN f.holder = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(f.holder)::text END,
     'grantor', pg_catalog.pg_get_userbyid(f.grantor)::text, 'on', f.dependee, 'statement', f.statement,
-    'whole', f.whole, 'target', f.target)
+    'whole', f.whole, 'target', f.target, 'heirs', f.heirs)
     ORDER BY f.step, f.rank1, f.rank2, f.identity, f.statement))::text
 FROM findings f, o, db GROUP BY o.name, db.name
 )SQL";
@@ -539,6 +590,18 @@ QString revokeTrigger() {
                        QStringLiteral("r.relowner"), QStringLiteral("COALESCE(r.relacl, pg_catalog.acldefault('r', r.relowner))"));
 }
 
+// Whether the dependency `d` (a row of pg_depend) ties no part to a whole
+// that goes or stays with it: a column on its own table (a partition key),
+// or a partition on the table it is a partition of, which the server keeps
+// as a part of that table but is a table of its own, whose column, default
+// or check is changed there.
+QString notAPart(const QString& d) {
+    return QStringLiteral("((%1.classid = %1.refclassid AND %1.objid = %1.refobjid) OR (%1.classid = {pg_class} "
+                          "AND %1.refclassid = {pg_class} AND %1.objsubid = 0 AND %1.refobjsubid = 0 AND EXISTS (SELECT "
+                          "FROM pg_catalog.pg_inherits h WHERE h.inhrelid = %1.objid AND h.inhparent = %1.refobjid)))")
+        .arg(d);
+}
+
 // An extension (its name the SQL `name`) given to the owner in this
 // database's catalogue alone: the server gives an extension to another role
 // only with REASSIGN OWNED, which hands over all that role holds, databases
@@ -559,6 +622,8 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
     QString sql = QStringLiteral("WITH RECURSIVE") + QLatin1String(kOwnerSql) + QLatin1String(kUsedSql) + QLatin1String(kHeldSql) +
                   QLatin1String(kDroppedSql) + QLatin1String(kChangesSql) + QLatin1String(kFindingsSql);
     const std::pair<const char*, QString> pieces[] = {
+        {"{not_a_part:o1}", notAPart(QStringLiteral("o1"))},
+        {"{not_a_part:o2}", notAPart(QStringLiteral("o2"))},
         {"{revoke_database}", revokeCreate(true)},
         {"{revoke_schema}", revokeCreate(false)},
         {"{revoke_trigger}", revokeTrigger()},
@@ -581,6 +646,9 @@ QString untrustedHoldingSql(const CompanyCheck& company) {
         {"{pg_extension}", catalogue("pg_extension")},
         {"{pg_amop}", catalogue("pg_amop")},
         {"{pg_amproc}", catalogue("pg_amproc")},
+        {"{pg_collation}", catalogue("pg_collation")},
+        {"{pg_opfamily}", catalogue("pg_opfamily")},
+        {"{pg_opclass}", catalogue("pg_opclass")},
     };
     for (const auto& [name, value] : pieces) sql.replace(QLatin1String(name), value);
     return sql;
@@ -597,7 +665,7 @@ std::optional<UntrustedHolding> UntrustedHolding::of(Statement& row, int column)
         const QJsonObject f = v.toObject();
         const auto text = [&f](const char* key) { return f.value(QLatin1String(key)).toString(); };
         h.findings.push_back({text("what"), text("reason"), text("type"), text("identity"), text("holder"), text("grantor"),
-                              text("on"), text("statement"), text("whole"), text("target")});
+                              text("on"), text("statement"), text("whole"), text("target"), text("heirs")});
     }
     if (h.findings.empty()) return std::nullopt;
     return h;
@@ -622,6 +690,9 @@ QString objectKind(const QString& type) {
         {QStringLiteral("operator"), QStringLiteral("l'operatore")},
         {QStringLiteral("cast"), QStringLiteral("la conversione di tipo")},
         {QStringLiteral("trigger"), QStringLiteral("il trigger")},
+        {QStringLiteral("table constraint"), QStringLiteral("il vincolo")},
+        {QStringLiteral("index"), QStringLiteral("l'indice")},
+        {QStringLiteral("domain constraint"), QStringLiteral("il vincolo")},
         {QStringLiteral("event trigger"), QStringLiteral("il trigger di evento")},
         {QStringLiteral("schema"), QStringLiteral("lo schema")},
         {QStringLiteral("extension"), QStringLiteral("l'estensione")},
@@ -635,6 +706,7 @@ QString objectKind(const QString& type) {
         {QStringLiteral("policy"), QStringLiteral("la regola di accesso")},
         {QStringLiteral("rule"), QStringLiteral("la regola di riscrittura")},
         {QStringLiteral("language"), QStringLiteral("il linguaggio")},
+        {QStringLiteral("large object"), QStringLiteral("il large object")},
     };
     return kinds.value(type, QStringLiteral("l'oggetto (%1)").arg(type));
 }
@@ -659,23 +731,34 @@ QString inCatalogueAlone(const UntrustedHolding::Finding& f) {
 // what of it goes, and what stays, with its data.
 QString changeLine(const UntrustedHolding::Finding& f) {
     const QString uses = QStringLiteral("usa %1 %2, da togliere:").arg(objectKind(f.type), f.on);
+    // What inherits it (a partition, a child table) changes with it: the
+    // server changes it there only from the table it comes from.
+    const auto along = [&f](bool column) {
+        return f.heirs.isEmpty() ? QString()
+               : column ? QStringLiteral(", e con essa quelle delle tabelle che la ereditano (%1)").arg(f.heirs)
+                        : QStringLiteral(", e con esso quelli delle tabelle che lo ereditano (%1)").arg(f.heirs);
+    };
     if (f.reason == QLatin1String("default"))
         return QStringLiteral("il valore predefinito della colonna %1 %2 si toglie il valore predefinito, la colonna resta "
                               "con i suoi dati")
             .arg(f.identity, uses);
     if (f.reason == QLatin1String("constraint"))
-        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo, la tabella resta con i suoi dati")
-            .arg(f.identity, f.whole, uses);
+        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo%4, la tabella resta con i suoi dati")
+            .arg(f.identity, f.whole, uses, along(false));
     if (f.reason == QLatin1String("domain-constraint"))
         return QStringLiteral("il vincolo %1 del dominio %2 %3 si toglie il vincolo, il dominio resta").arg(f.identity, f.whole, uses);
     if (f.reason == QLatin1String("index"))
         return QStringLiteral("l'indice %1 della tabella %2 %3 si toglie l'indice, che non tiene dati propri, la tabella resta "
                               "con i suoi dati")
             .arg(f.identity, f.whole, uses);
+    if (f.reason == QLatin1String("collation"))
+        return QStringLiteral("la colonna %1 %2 la colonna prende l'ordinamento del database%3, resta del tipo %4 e tiene i "
+                              "suoi valori")
+            .arg(f.identity, uses, along(true), f.target);
     const QString is = QStringLiteral("la colonna %1 %2 la colonna diventa del tipo %3").arg(f.identity, uses, f.target);
     if (f.reason == QLatin1String("domain-column"))
-        return QStringLiteral("%1 su cui il dominio si basa e tiene i suoi valori").arg(is);
-    return QStringLiteral("%1 e tiene i suoi valori, scritti come testo").arg(is);
+        return QStringLiteral("%1 su cui il dominio si basa e tiene i suoi valori%2").arg(is, along(true));
+    return QStringLiteral("%1 e tiene i suoi valori, scritti come testo%2").arg(is, along(true));
 }
 
 // One line of a refusal: what was found, whose it is, and what is done with it.

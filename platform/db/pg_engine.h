@@ -107,7 +107,8 @@ struct UntrustedHolding {
         // stands on what is dropped, changed so that the data stay).
         QString what;
         QString reason;     // a drop: "held", "depends" or "trigger"; a change: "default", "constraint",
-                            // "domain-constraint", "index", "column" or "domain-column" (into its base type)
+                            // "domain-constraint", "index", "column", "domain-column" (into its base type)
+                            // or "collation" (a column given the database's)
         QString type;       // the server's kind of object ("function", "trigger" …); a change: that of `on`
         QString identity;   // the object, schema or database as the server names it
         QString holder;     // its holder, or who may create there ("PUBLIC": every role)
@@ -116,6 +117,7 @@ struct UntrustedHolding {
         QString statement;  // what an administrator runs
         QString whole;      // a change: the table or domain that stays
         QString target;     // a changed column: its new type
+        QString heirs;      // a change: the tables that inherit the column or check, changed by the same statement
     };
     QString owner, database;
     bool made = false;      // the company's tables are there (an opening, or a making after the first schema)

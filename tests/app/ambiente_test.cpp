@@ -1194,7 +1194,16 @@ const char* const kForma =
 // that role's that holds a table of its own too, with a default and a
 // check over its function; a column over the type of that role's
 // extension there; a table of the owner's, with rows, in a schema of
-// that role's where it let every role create. The owner's start-up refuses each once, naming all of
+// that role's where it let every role create; a partitioned table, with
+// partitions of partitions, and a table with an inheritance child, over
+// that role's enum and domain (the server changes an inherited column or
+// check only from the table it comes from); a column, a key, an index and
+// a domain of the owner's with that role's collation, and a foreign key on
+// that key; foreign keys on unique indexes over that role's operator
+// class, one of a partitioned table; that role's operator and function in
+// an operator class of a superuser's that an index of the owner's uses, and
+// added to operator families of the owner's and of a superuser's; large
+// objects of that role's beside one of the owner's. The owner's start-up refuses each once, naming all of
 // it: its statements, run once as written by an administrator, let the
 // start-up go on, with the owner holding the company (the database too,
 // where another role held it), nothing in the database of another role's
@@ -1371,6 +1380,144 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          true,
          {},
          QStringLiteral("SELECT string_agg(extra::text, ',' ORDER BY 1) FROM completo.clienti")},
+        {"a partitioned table and a table with an inheritance child, the owner's, over another role's enum and domain",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
+                                             "CREATE FUNCTION x.corto(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
+                                             "AS $$SELECT length($1) < 9$$; CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE))")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
+          {titolare, QStringLiteral("CREATE TABLE completo.parti (k integer, st x.stato DEFAULT 'aperto' "
+                                    "CONSTRAINT st_noto CHECK (st >= 'aperto')) PARTITION BY RANGE (k); "
+                                    "CREATE TABLE completo.parti_1 PARTITION OF completo.parti FOR VALUES FROM (0) TO (10); "
+                                    "CREATE TABLE completo.parti_2 PARTITION OF completo.parti FOR VALUES FROM (10) TO (20) "
+                                    "PARTITION BY RANGE (k); "
+                                    "CREATE TABLE completo.parti_2a PARTITION OF completo.parti_2 FOR VALUES FROM (10) TO (15); "
+                                    "CREATE INDEX parti_st ON completo.parti (st); "
+                                    "INSERT INTO completo.parti VALUES (1, 'chiuso'), (11, 'aperto'), (12, 'chiuso'); "
+                                    "CREATE TABLE completo.padre (n integer, cod x.codice DEFAULT 'c1'); "
+                                    "CREATE TABLE completo.figlio (m integer) INHERITS (completo.padre); "
+                                    "INSERT INTO completo.padre VALUES (1, 'p'); INSERT INTO completo.figlio VALUES (2, 'f', 3)")}},
+         {QStringLiteral("la colonna completo.parti.st usa il tipo x.stato, da togliere: la colonna diventa del tipo "
+                         "pg_catalog.text e tiene i suoi valori, scritti come testo, e con essa quelle delle tabelle che la "
+                         "ereditano (completo.parti_1, completo.parti_2, completo.parti_2a)"),
+          QStringLiteral("il vincolo st_noto della tabella completo.parti usa il tipo x.stato, da togliere: si toglie il "
+                         "vincolo, e con esso quelli delle tabelle che lo ereditano (completo.parti_1, completo.parti_2, "
+                         "completo.parti_2a), la tabella resta con i suoi dati"),
+          QStringLiteral("la colonna completo.padre.cod usa il tipo x.codice, da togliere: la colonna diventa del tipo "
+                         "pg_catalog.text su cui il dominio si basa e tiene i suoi valori, e con essa quelle delle tabelle che "
+                         "la ereditano (completo.figlio)"),
+          QStringLiteral("; ALTER TABLE completo.parti DROP CONSTRAINT st_noto; "),
+          QStringLiteral("; ALTER TABLE completo.parti ALTER COLUMN st TYPE pg_catalog.text USING "
+                         "pg_catalog.textin(pg_catalog.enum_out(st)); "),
+          QStringLiteral("; ALTER TABLE completo.padre ALTER COLUMN cod TYPE pg_catalog.text USING cod::pg_catalog.text; ")},
+         false,
+         {{QStringLiteral("completo.parti.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti.st:text")},
+          {QStringLiteral("completo.parti_1.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti_1.st:text")},
+          {QStringLiteral("completo.parti_2.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti_2.st:text")},
+          {QStringLiteral("completo.parti_2a.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti_2a.st:text")},
+          {QStringLiteral("completo.padre.cod:x.codice='c1'::text"), QStringLiteral("completo.padre.cod:text")},
+          {QStringLiteral("completo.figlio.cod:x.codice='c1'::text"), QStringLiteral("completo.figlio.cod:text")},
+          {QStringLiteral(" completo.parti:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
+          {QStringLiteral(" completo.parti_1:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
+          {QStringLiteral(" completo.parti_2:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
+          {QStringLiteral(" completo.parti_2a:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()}},
+         QStringLiteral("SELECT (SELECT string_agg(format('%s/%s', k, st), ',' ORDER BY k) FROM completo.parti) || ' ' || "
+                        "(SELECT string_agg(format('%s/%s', n, cod), ',' ORDER BY n) FROM completo.padre)")},
+        {"a column, a key and a domain of the owner's with another role's collation, and a foreign key on that key",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE COLLATION x.ordinamento FROM \"C\"")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
+          {titolare, QStringLiteral("ALTER TABLE completo.clienti ADD COLUMN sigla character varying(8) COLLATE x.ordinamento; "
+                                    "UPDATE completo.clienti SET sigla = 'S' || ctid::text; "
+                                    "CREATE INDEX clienti_sigla ON completo.clienti (sigla); "
+                                    "CREATE DOMAIN vorkan.breve AS text COLLATE x.ordinamento; "
+                                    "CREATE TABLE completo.sigle (s text COLLATE x.ordinamento PRIMARY KEY, b vorkan.breve); "
+                                    "INSERT INTO completo.sigle VALUES ('a', 'uno'), ('b', 'due'); "
+                                    "CREATE TABLE completo.usi (s text REFERENCES completo.sigle); "
+                                    "INSERT INTO completo.usi VALUES ('a'), ('a')")}},
+         {QStringLiteral("la colonna completo.clienti.sigla usa l'ordinamento x.ordinamento, da togliere: la colonna prende "
+                         "l'ordinamento del database, resta del tipo character varying(8) e tiene i suoi valori"),
+          QStringLiteral("; ALTER TABLE completo.clienti ALTER COLUMN sigla TYPE character varying(8) COLLATE "
+                         "pg_catalog.\"default\"; "),
+          QStringLiteral("; ALTER TABLE completo.sigle ALTER COLUMN s TYPE pg_catalog.text COLLATE pg_catalog.\"default\"; "),
+          QStringLiteral("; DROP TYPE vorkan.breve; ")},
+         false,
+         {{QStringLiteral("completo.sigle.b:breve"), QStringLiteral("completo.sigle.b:text")},
+          {QStringLiteral(" completo.usi:usi_s_fkey:FOREIGN KEY (s) REFERENCES completo.sigle(s)"), QString()}},
+         QStringLiteral("SELECT (SELECT string_agg(sigla, ',' ORDER BY 1) FROM completo.clienti) || ' ' || "
+                        "(SELECT string_agg(s || b, ',' ORDER BY 1) FROM completo.sigle)")},
+        {"foreign keys on unique indexes of the owner's over another role's operator class, one of a partitioned table",
+         {{QString(), QStringLiteral("CREATE SCHEMA x; GRANT USAGE ON SCHEMA x TO PUBLIC; "
+                                     "CREATE OPERATOR CLASS x.ordine FOR TYPE text "
+                                     "USING btree AS OPERATOR 1 <, OPERATOR 2 <=, OPERATOR 3 =, OPERATOR 4 >=, OPERATOR 5 >, "
+                                     "FUNCTION 1 bttextcmp(text, text); ALTER OPERATOR CLASS x.ordine USING btree OWNER TO %1; "
+                                     "ALTER OPERATOR FAMILY x.ordine USING btree OWNER TO %1; ALTER SCHEMA x OWNER TO %1")
+                          .arg(intruso)},
+          {titolare, QStringLiteral("CREATE TABLE completo.sigle (s text); CREATE UNIQUE INDEX sigle_s ON completo.sigle (s x.ordine); "
+                                    "INSERT INTO completo.sigle VALUES ('a'), ('b'); "
+                                    "CREATE TABLE completo.usi (s text REFERENCES completo.sigle (s)); "
+                                    "INSERT INTO completo.usi VALUES ('a'), ('b'); "
+                                    "CREATE TABLE completo.rami (s text) PARTITION BY LIST (s); "
+                                    "CREATE TABLE completo.rami_a PARTITION OF completo.rami FOR VALUES IN ('a'); "
+                                    "CREATE TABLE completo.rami_b PARTITION OF completo.rami FOR VALUES IN ('b'); "
+                                    "CREATE UNIQUE INDEX rami_s ON completo.rami (s x.ordine); "
+                                    "INSERT INTO completo.rami VALUES ('a'), ('b'); "
+                                    "CREATE TABLE completo.foglie (s text REFERENCES completo.rami (s)) PARTITION BY LIST (s); "
+                                    "CREATE TABLE completo.foglie_a PARTITION OF completo.foglie FOR VALUES IN ('a'); "
+                                    "INSERT INTO completo.foglie VALUES ('a')")}},
+         {QStringLiteral("il vincolo foglie_s_fkey della tabella completo.foglie usa l'indice completo.rami_s, da togliere: si "
+                         "toglie il vincolo, e con esso quelli delle tabelle che lo ereditano (completo.foglie_a), la tabella "
+                         "resta con i suoi dati"),
+          QStringLiteral("(ALTER TABLE completo.foglie DROP CONSTRAINT foglie_s_fkey; "), QStringLiteral("; DROP INDEX completo.rami_s; ")},
+         false,
+         {{QStringLiteral(" CREATE UNIQUE INDEX sigle_s ON completo.sigle USING btree (s x.ordine)"), QString()},
+          {QStringLiteral(" CREATE UNIQUE INDEX rami_s ON ONLY completo.rami USING btree (s x.ordine)"), QString()},
+          {QStringLiteral(" CREATE UNIQUE INDEX rami_a_s_idx ON completo.rami_a USING btree (s x.ordine)"), QString()},
+          {QStringLiteral(" CREATE UNIQUE INDEX rami_b_s_idx ON completo.rami_b USING btree (s x.ordine)"), QString()},
+          {QStringLiteral(" completo.usi:usi_s_fkey:FOREIGN KEY (s) REFERENCES completo.sigle(s)"), QString()},
+          {QStringLiteral(" completo.foglie:foglie_s_fkey:FOREIGN KEY (s) REFERENCES completo.rami(s)"), QString()},
+          {QStringLiteral(" completo.foglie:foglie_s_fkey1:FOREIGN KEY (s) REFERENCES completo.rami_a(s)"), QString()},
+          {QStringLiteral(" completo.foglie:foglie_s_fkey2:FOREIGN KEY (s) REFERENCES completo.rami_b(s)"), QString()},
+          {QStringLiteral(" completo.foglie_a:foglie_s_fkey:FOREIGN KEY (s) REFERENCES completo.rami(s)"), QString()}}},
+        {"another role's operator and function in an operator class of a superuser's that an index of the owner's uses, "
+         "and added to operator families of the owner's and of a superuser's",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE FUNCTION x.confronta(text, text) RETURNS integer LANGUAGE sql "
+                                             "IMMUTABLE AS $$SELECT bttextcmp($1, $2)$$; CREATE FUNCTION x.uguale(text, text) "
+                                             "RETURNS boolean LANGUAGE sql IMMUTABLE AS $$SELECT $1 = $2$$; "
+                                             "CREATE OPERATOR x.=== (LEFTARG = text, RIGHTARG = text, FUNCTION = x.uguale)")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1; "
+                                     "CREATE OPERATOR CLASS vorkan.classe FOR TYPE text USING btree AS OPERATOR 1 <, "
+                                     "OPERATOR 2 <=, OPERATOR 3 x.===, OPERATOR 4 >=, OPERATOR 5 >, "
+                                     "FUNCTION 1 x.confronta(text, text); "
+                                     "CREATE OPERATOR FAMILY vorkan.famiglia USING btree; "
+                                     "ALTER OPERATOR FAMILY vorkan.famiglia USING btree ADD OPERATOR 3 x.=== (text, text); "
+                                     "CREATE OPERATOR FAMILY vorkan.famiglia2 USING btree; "
+                                     "ALTER OPERATOR FAMILY vorkan.famiglia2 USING btree ADD FUNCTION 1 (text, text) "
+                                     "x.confronta(text, text)")
+                          .arg(intruso)},
+          {QString(), QStringLiteral("ALTER OPERATOR FAMILY vorkan.famiglia USING btree OWNER TO %1").arg(titolare)},
+          {titolare, QStringLiteral("CREATE TABLE vorkan.note (t text); INSERT INTO vorkan.note VALUES ('uno'), ('due'); "
+                                    "CREATE INDEX note_t ON vorkan.note (t vorkan.classe)")}},
+         {QStringLiteral("l'indice vorkan.note_t della tabella vorkan.note usa la famiglia di operatori vorkan.classe USING "
+                         "btree, da togliere: si toglie l'indice"),
+          QStringLiteral("la famiglia di operatori vorkan.classe USING btree dipende da x.===(pg_catalog.text,pg_catalog.text): "
+                         "da togliere prima"),
+          QStringLiteral("(DROP INDEX vorkan.note_t; DROP OPERATOR FAMILY vorkan.classe USING btree; ")},
+         false,
+         {{QStringLiteral(" CREATE INDEX note_t ON vorkan.note USING btree (t classe)"), QString()}},
+         QStringLiteral("SELECT string_agg(opfname || ':' || pg_get_userbyid(opfowner), ',' ORDER BY opfname) FROM pg_opfamily "
+                        "WHERE opfnamespace = 'vorkan'::regnamespace AND opfname <> 'classe'")},
+        {"large objects of another role's and of the owner's",
+         {{intruso, QStringLiteral("SELECT lo_from_bytea(0, 'altrui'), lo_from_bytea(0, 'altrui')")},
+          {titolare, QStringLiteral("SELECT lo_from_bytea(0, 'mio')")}},
+         {QStringLiteral("- il large object "), QStringLiteral(" appartiene all'utente %1, da togliere").arg(intruso),
+          QStringLiteral("(SELECT pg_catalog.lo_unlink(")},
+         false,
+         {},
+         QStringLiteral("SELECT string_agg(pg_get_userbyid(m.lomowner) || ':' || convert_from(lo_get(m.oid), 'UTF8'), ',') "
+                        "FROM pg_largeobject_metadata m WHERE pg_get_userbyid(m.lomowner) <> '%1'")
+             .arg(intruso)},
         {"a table of the owner's, with rows, in another role's schema",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; GRANT CREATE ON SCHEMA x TO PUBLIC")},
