@@ -1514,6 +1514,25 @@ protected:
         attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
         ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     }
+    // The list sorted by the MRN by the header's click, its first row the
+    // engine's first of `attese`.
+    void perMrn(CercaboM& f, const QList<int>& attese) {
+        estrai(f);
+        ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
+        vk::test::TastoX();
+        clicTestata(f, kMrn, vbLeftButton);
+        attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
+        ASSERT_EQ(chiave(f, 1), attese.front());
+    }
+    // Another program's save of the declaration's consignee that does not
+    // sync: its commit holds the file a moment, not what the machine's disk
+    // takes.
+    static QByteArray salvataggioSenzaSync(int chiave) {
+        return QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' "
+                              "WHERE BolKey = %1; COMMIT")
+            .arg(chiave)
+            .toUtf8();
+    }
     // The rows [da, a] read (those not on screen asked for as the grid
     // would, and waited for), and in tariff code order.
     static void inOrdine(const CercaboM& f, int da, int a) {
@@ -1694,22 +1713,13 @@ private:
 TEST_P(ListaSenzaIndice, TheLastRowsReadApartLetTheFileGoOnceTheirMeasureIsUpWhileTheirThreadWaits) {
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
     esitiInOrdineProprio();
-    CercaboM f;
-    estrai(f);
-    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
-    vk::test::TastoX();
     const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kMrn, false);
-    clicTestata(f, kMrn, vbLeftButton);
-    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
-    ASSERT_EQ(chiave(f, 1), attese.front());
+    CercaboM f;
+    perMrn(f, attese);
     MisuraFinestra = {1, 1};
     vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
-    // A save that does not sync: its commit holds the file a moment, not
-    // what the machine's disk takes (the window waits 300 ms at most here).
-    const QByteArray salvataggio =
-        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
-            .arg(attese.back())
-            .toUtf8();
+    // The window waits 300 ms at most here.
+    const QByteArray salvataggio = salvataggioSenzaSync(attese.back());
     {
         FermataAParte fermata(altroSalva, salvataggio);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
@@ -1733,20 +1743,12 @@ TEST_P(ListaSenzaIndice, TheLastRowsReadApartLetTheFileGoOnceTheirMeasureIsUpWhi
 TEST_P(ListaSenzaIndice, AReadApartTooLongForItsMeasureGoesOnInPiecesAndTheSaveGetsInBetweenTwo) {
     if (GetParam() == vk::test::Engine::Server) GTEST_SKIP() << "a server's reads hold up no save";
     esitiInOrdineProprio();
-    CercaboM f;
-    estrai(f);
-    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
-    vk::test::TastoX();
     const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(kMrn, false);
-    clicTestata(f, kMrn, vbLeftButton);
-    attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
-    ASSERT_EQ(chiave(f, 1), attese.front());
+    CercaboM f;
+    perMrn(f, attese);
     MisuraFinestra = {1, 1};
     vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
-    const QByteArray salvataggio =
-        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
-            .arg(attese.back())
-            .toUtf8();
+    const QByteArray salvataggio = salvataggioSenzaSync(attese.back());
     {
         // Held at most 10 times: a read that is not made in pieces ends
         // unheld, and is told by that.
@@ -1779,10 +1781,7 @@ TEST_P(ListaSenzaIndice, FirstRowsThroughTheIndexCutAgainComeFromTheSlicesAndThe
     const QList<int> attese = vk::test::ChiaviNellOrdineDelMotore(10, false);
     MisuraFinestra = {1, 1};
     vk::test::SalvataggioInAttesa altroSalva(ditta->doganaPath());
-    const QByteArray salvataggio =
-        QStringLiteral("PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = %1; COMMIT")
-            .arg(attese.front())
-            .toUtf8();
+    const QByteArray salvataggio = salvataggioSenzaSync(attese.front());
     {
         // Held at most 5 times: a read through the index tried more than
         // twice ends unheld, and is told by that.
