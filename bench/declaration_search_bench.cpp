@@ -90,8 +90,8 @@
 // presses stop show; then the window's longest turn with the list left
 // alone 10 s while another computer saves a declaration every second).
 // On the files --far has three parts (--only): "far" (the above), "drag"
-// (the same list sorted both ways while another computer saves every
-// second and every 3 s: a drag of 12 moves, then Ctrl+End and Ctrl+Home,
+// (the same list sorted both ways while another computer saves, not
+// syncing the disk, every 0.2 s, every second and every 3 s: a drag of 12 moves, then Ctrl+End and Ctrl+Home,
 // each until its rows show, with the window's longest turn, the longest
 // save and the program's processor time over 30 s; see
 // trascinoTraSalvataggi) and "own" (the operator's delete, C and Sì, and
@@ -863,6 +863,12 @@ sqlite3* apriAltrove(const char* file, const char* cosa) {
 // leaves it. Neither changes the number of declarations.
 constexpr const char* kSalvataggio = "BEGIN IMMEDIATE; UPDATE ModelloBase SET Bol08Destinatario1 = Bol08Destinatario1 "
                                      "WHERE BolKey = (SELECT min(BolKey) FROM ModelloBase); COMMIT";
+// The same save with no sync of the disk: its commit holds the file a
+// moment, so that its longest wait is for the program's reads, not for
+// what the machine's disk takes.
+constexpr const char* kSalvataggioSenzaSync = "PRAGMA synchronous = OFF; BEGIN IMMEDIATE; UPDATE ModelloBase SET "
+                                              "Bol08Destinatario1 = Bol08Destinatario1 WHERE BolKey = (SELECT min(BolKey) "
+                                              "FROM ModelloBase); COMMIT";
 constexpr const char* kSpostamento = "BEGIN IMMEDIATE; UPDATE ModelloBase SET rowid = (SELECT max(rowid) FROM ModelloBase) + 1 "
                                      "WHERE rowid = (SELECT min(rowid) FROM ModelloBase); COMMIT";
 
@@ -2141,9 +2147,10 @@ bool intornoMostrato(const CercaboM& ricerca) {
 // The rows at the top of the list show, the cursor on the first.
 bool cimaMostrata(const CercaboM& ricerca) { return ricerca.GridRic.row() == 1 && schermoLetto(ricerca, false); }
 
-// On the files, while another computer saves a declaration every second
-// and every 3 s (a process of its own on the processors the program is not
-// given), the office's list sorted by the exporter's name and by the
+// On the files, while another computer saves a declaration every 0.2 s,
+// every second and every 3 s, not syncing the disk, so that its waits are
+// for the program's reads (a process of its own on the processors the
+// program is not given), the office's list sorted by the exporter's name and by the
 // tariff code, a new search each run: from 1.5 s after the saves began,
 // the scroll bar dragged to the middle in 12 small moves until the rows
 // where it stopped show (timed from its release), then Ctrl+End until the
@@ -2157,21 +2164,22 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
     auto* tabella = qobject_cast<QTableView*>(widgetOf(ricerca.GridRic));
     const bench::SearchCase ufficio = bench::broadDeclarationSearchCases(kPrimoGiorno, bolle).front();
     mettiCriteri(ricerca, ufficio.criteria);
-    std::printf("the %s sorted, a new search each run, while another computer saves a declaration every second and every 3 s: "
+    std::printf("the %s sorted, a new search each run, while another computer saves a declaration (not syncing the disk) "
+                "every 0.2 s, every second and every 3 s: "
                 "the scroll bar dragged to the middle in 12 moves 20 ms apart, then Ctrl+End and Ctrl+Home; over the 30 s "
                 "from the drag the window's longest turn, the program's processor time and the longest save; median of %d "
                 "runs [range], each wait cut at %lld s (goals: a turn within 100 ms, a save within 500 ms, the rows of each "
                 "move within 2 s, a quarter of one processor: 7.5 s over 30 s)\n",
                 ufficio.name, prove, limiteMs / 1000);
     for (const auto& o : kOrdiniUfficio)
-        for (const int ogni : {1000, 3000}) {
+        for (const int ogni : {200, 1000, 3000}) {
             std::vector<double> turni, salvataggi, trascinate, fini, cime, processore, processoreOtto;
             int salvati = 0, falliti = 0;
             for (int i = 0; i < prove; ++i) {
                 listaOrdinata(ricerca, o.colonna, o.pulsante);
                 quiete();
                 QProcess altro;
-                avviaAltrove(altro, {QStringLiteral("--save-every"), QString::number(ogni), file});
+                avviaAltrove(altro, {QStringLiteral("--save-every-unsynced"), QString::number(ogni), file});
                 if (!altro.waitForStarted(10000)) std::fprintf(stderr, "the other computer's saves did not start\n");
                 riposa(1500);
                 QElapsedTimer orologio;
@@ -2199,7 +2207,7 @@ void trascinoTraSalvataggi(int prove, const QString& file, int bolle, qint64 lim
                 rimettiOrdine(ricerca);
                 quiete();
             }
-            std::printf("  sorted by %s, a save every %d s\n", o.nome, ogni / 1000);
+            std::printf("  sorted by %s, a save every %.1f s\n", o.nome, ogni / 1000.0);
             rigaOltre("  the window's longest turn over 30 s", turni, limiteMs, true);
             rigaOltre("  another computer's longest save, BEGIN to COMMIT", salvataggi, limiteMs, true,
                       QStringLiteral(" (%1 saves, %2 failed)").arg(salvati).arg(falliti));
@@ -2752,6 +2760,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--save") == 0) return salvaAltrove(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--move") == 0) return scriviACadenza(argv[2], 200, kSpostamento);
     if (argc == 4 && std::strcmp(argv[1], "--save-every") == 0) return scriviACadenza(argv[3], std::atoi(argv[2]), kSalvataggio);
+    if (argc == 4 && std::strcmp(argv[1], "--save-every-unsynced") == 0)
+        return scriviACadenza(argv[3], std::atoi(argv[2]), kSalvataggioSenzaSync);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installQtBackend();
