@@ -1289,16 +1289,22 @@ QString serverLockTableSql(const QString& schema) {
 // this session's stamp (parameters $3 to $6 of every statement that asks).
 const QLatin1String kOwnRowSql("(l.user_name = $3 AND l.computer = $4 AND l.pid = $5 AND l.started = $6)");
 
+// The opening of the session's name (serverSessionName) that a lock row
+// `l` was written by: its first 24 characters.
+const QLatin1String kRowMarkSql(
+    "'vorkan ' || pg_catalog.substr(pg_catalog.md5(l.pid::text || ' ' || l.started::text || ' ' || l.user_name || ' ' || "
+    "l.computer), 1, 16) || ' '");
+
 // Whether the session a lock row `l` names still works: a session of the
-// database that shows the row's mark in its name (serverSessionName), of a
-// role that may write the lock table, that is one of the company's. Every
-// login reads the sessions' names and roles, and no other login can keep a
-// row held by taking the name.
-const QLatin1String kHolderLiveSql(
-    "EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE a.datname = pg_catalog.current_database() "
-    "AND pg_catalog.substr(a.application_name, 1, 24) = 'vorkan ' || pg_catalog.substr(pg_catalog.md5("
-    "l.pid::text || ' ' || l.started::text || ' ' || l.user_name || ' ' || l.computer), 1, 16) || ' ' "
-    "AND pg_catalog.has_table_privilege(a.usesysid, l.tableoid, 'UPDATE'))");
+// database that shows the row's mark in its name, of a role that may write
+// the lock table, that is one of the company's. Every login reads the
+// sessions' names and roles, and no other login can keep a row held by
+// taking the name.
+const QString kHolderLiveSql =
+    QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE a.datname = pg_catalog.current_database() "
+                   "AND pg_catalog.substr(a.application_name, 1, 24) = %1 "
+                   "AND pg_catalog.has_table_privilege(a.usesysid, l.tableoid, 'UPDATE'))")
+        .arg(kRowMarkSql);
 
 // Text in an SQL literal.
 QString sqlLiteral(const QString& text) {
@@ -1354,7 +1360,7 @@ void Connection::setUpServerSession() {
 
 // "vorkan", the mark of the session's lock rows (the first 16 digits of the
 // MD5 of the process id, the session's stamp, the user and the computer
-// that they hold, which kHolderLiveSql computes from a row), then the user
+// that they hold, which kRowMarkSql computes from a row), then the user
 // and the computer, which a save waiting for the session's turn names. The
 // server keeps 63 bytes of it: only the names may be cut, and that save
 // reads them whole from a lock row of the session's where it holds one.
@@ -1653,9 +1659,8 @@ QString Connection::serverTurnSql() const {
                // session's (of the same mark), when it holds one.
                "IF name LIKE 'vorkan %' THEN FOREACH t IN ARRAY ARRAY[%1] LOOP "
                "IF pg_catalog.has_table_privilege(t, 'SELECT') THEN "
-               "EXECUTE 'SELECT l.user_name || ''@'' || l.computer FROM ' || t || ' l WHERE ''vorkan '' || "
-               "pg_catalog.substr(pg_catalog.md5(l.pid::text || '' '' || l.started::text || '' '' || l.user_name || '' '' || "
-               "l.computer), 1, 16) || '' '' = pg_catalog.substr($1, 1, 24) LIMIT 1' INTO whole USING name; "
+               "EXECUTE 'SELECT l.user_name || ''@'' || l.computer FROM ' || t || ' l WHERE ' || %2 || "
+               "' = pg_catalog.substr($1, 1, 24) LIMIT 1' INTO whole USING name; "
                "IF whole IS NOT NULL THEN name := pg_catalog.substr(name, 1, 24) || whole; EXIT; END IF; END IF; "
                "END LOOP; END IF; "
                "holder := pg_catalog.concat_ws(E'\\n', role, name); "
@@ -1669,7 +1674,7 @@ QString Connection::serverTurnSql() const {
                "RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''), "
                "HINT = COALESCE(ending, ''); "
                "END$vk_turn$")
-        .arg(tables.join(QStringLiteral(", ")));
+        .arg(tables.join(QStringLiteral(", ")), sqlLiteral(kRowMarkSql));
 }
 
 // Waits for the company's turn, held until the transaction ends.
