@@ -1306,11 +1306,6 @@ const QString kHolderLiveSql =
                    "AND pg_catalog.has_table_privilege(a.usesysid, l.tableoid, 'UPDATE'))")
         .arg(kRowMarkSql);
 
-// Text in an SQL literal.
-QString sqlLiteral(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 QVariant serverDefault(const QString& expr) {
     if (expr.isEmpty()) return QVariant();
     static const QRegularExpression cast(QStringLiteral("::[A-Za-z_. \"]+(\\(\\d+\\))?$"));
@@ -1643,7 +1638,7 @@ QString Connection::serverTurnSql() const {
     for (const Attached& f : files_) schemas << f.schema;
     schemas.sort();
     QStringList tables;
-    for (const QString& schema : schemas) tables << sqlLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
+    for (const QString& schema : schemas) tables << serverLiteral(quoteId(schema) + QLatin1Char('.') + kLockTable);
     return QStringLiteral(
                "DO $vk_turn$DECLARE t text; role text; name text; whole text; holder text; ending text; "
                "BEGIN FOREACH t IN ARRAY ARRAY[%1] LOOP "
@@ -1674,7 +1669,7 @@ QString Connection::serverTurnSql() const {
                "RAISE lock_not_available USING MESSAGE = 'database is locked', DETAIL = COALESCE(holder, ''), "
                "HINT = COALESCE(ending, ''); "
                "END$vk_turn$")
-        .arg(tables.join(QStringLiteral(", ")), sqlLiteral(kRowMarkSql));
+        .arg(tables.join(QStringLiteral(", ")), serverLiteral(kRowMarkSql));
 }
 
 // Waits for the company's turn, held until the transaction ends.

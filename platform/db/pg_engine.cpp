@@ -1421,8 +1421,7 @@ QString settingReset(const SettingOrigin& o, const QString& user, const QString&
     if (o.source == QLatin1String("database user"))
         return QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET %3").arg(quoteId(user), quoteId(dbname), o.name);
     if (o.fromServer()) {
-        const QString value = QString(o.boot).replace(QLatin1Char('\''), QStringLiteral("''"));
-        const QString set = QStringLiteral("ALTER SYSTEM SET %1 = '%2'").arg(o.name, value);
+        const QString set = QStringLiteral("ALTER SYSTEM SET %1 = %2").arg(o.name, serverLiteral(o.boot));
         if (o.context == QLatin1String("postmaster")) return set + QStringLiteral(", e poi riavviare il server");
         return set + QStringLiteral(", e poi SELECT pg_reload_conf()");
     }
