@@ -1220,13 +1220,6 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
         }
 }
 
-namespace {
-// How long the pages the program reads anew by itself after a count again
-// count as no move of the operator's.
-constexpr qint64 kRiletturaMs = 1000;
-bool appena(const QElapsedTimer& t) { return t.isValid() && t.elapsed() < kRiletturaMs; }
-}  // namespace
-
 void CercaboM::guardaVersione() {
     if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_) return;
     vk::db::Workspace& ws = stato::archivi.WsModelli();
@@ -1252,10 +1245,7 @@ void CercaboM::guardaVersione() {
     // The turn's measure spent, or cut on the server: looked at again in a
     // moment, the window never waiting for it.
     if (!letta && !tenuto) guardaPiuTardi(50, true);
-    // Where the mark is the server's snapshot (a company without whole
-    // counters), which any write anywhere on the server moves, the pages a
-    // count again reads anew are no move of the operator's.
-    else if (mossa && (versione_.dellArchivio() || !appena(fineRiconto_))) ricontaPoi(false);
+    else if (mossa) ricontaPoi(false);
     else if (!letta) guardaPiuTardi(50, true);
 }
 
@@ -1541,9 +1531,21 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
         cambioRiga();
         return;
     }
-    mostraRighe(e.n.n, std::make_shared<RigheBolle>(c, e.n.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave),
-                e.n.esatto);
+    auto nuove = std::make_shared<RigheBolle>(c, e.n.n.righe, std::vector<RigaBolla>{}, avvisi(), e.posizione, chiave);
     int nuova = e.posizione >= 0 ? e.posizione + 1 + passi : riga;
+    // Where the mark is the server's snapshot (a company without whole
+    // counters), which any write anywhere on the server moves, the pages
+    // shown where the list lands are read anew by the program, no move of
+    // the operator's: a look from them would set off the next count again,
+    // and that one the next, for as long as anything is written anywhere on
+    // the server. A screen either side, and the cursor's row; any other
+    // page the operator brings looks, however soon after the count.
+    if (!versione.dellArchivio()) {
+        const int schermo = std::max(1, GridRic.height() / std::max(1, GridRic.rowHeight()));
+        nuove->rilette(nuova - 1 - (riga - cima) - schermo, 3 * schermo);
+        nuove->rilette(nuova - 1, 1);
+    }
+    mostraRighe(e.n.n, std::move(nuove), e.n.esatto);
     const bool mossa = ora.chiave != a.chiave || ora.articolo != a.articolo;
     // The declaration the cursor went on to moved farther (another program
     // changed what it is ordered by): its place is counted apart, as the

@@ -516,6 +516,11 @@ void RigheBolle::avvisa(std::function<void()> avviso) {
     else avviso();
 }
 
+void RigheBolle::rilette(int primo, int quanti) {
+    const int ultima = std::min(righe_, primo + quanti) - 1;
+    for (int p = std::max(0, primo) / kRighePagina * kRighePagina; p <= ultima; p += kRighePagina) daRileggere_.insert(p);
+}
+
 void RigheBolle::dettaLetta(int primo) {
     const bool riletta = daRileggere_.erase(primo) > 0;
     if (const auto& avviso = riletta && avvisi_.riletta ? avvisi_.riletta : avvisi_.letta) avvisa(avviso);

@@ -154,6 +154,10 @@ public:
     // A page asked apart that is no longer to be read (others came after
     // it): asked again when next shown.
     void lasciata(int primo);
+    // The pages that hold the rows [primo, primo + quanti) are read anew
+    // by the program, not brought by the operator: their next read is
+    // told as such (Avvisi::riletta).
+    void rilette(int primo, int quanti);
     // The last rows are no more to be read as the first of the opposite
     // order (their read would not fit the window's measure, and nothing
     // reads them apart): they wait for the list's order as any page.
@@ -191,8 +195,9 @@ private:
     bool senzaUltime_ = false;
     bool daRifare_ = false;
     std::map<int, std::vector<RigaBolla>> arrivate_;
-    // The pages held before a new order replaced the one that served, not
-    // read anew since, by their first place.
+    // The pages held before a new order replaced the one that served, or
+    // shown where a count again landed, not read anew since, by their first
+    // place.
     std::set<int> daRileggere_;
     bool nonLette_ = false;
     int letture_ = 0;

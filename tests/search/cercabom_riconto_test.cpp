@@ -1094,9 +1094,11 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
     CercaboM f;
     estrai(f);
     // Others' writes anywhere on the server (other programs, other tests)
-    // move that mark: the list may be counted again once after its count.
-    vk::test::AttendiGriglia([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 300"); });
-    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
+    // move that mark: the list may be counted again at any moment after its
+    // count, so the total is judged when it shows, not a moment later.
+    bool contata = false;
+    vk::test::AttendiGriglia([&] { return contata = f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 300"); });
+    ASSERT_TRUE(contata) << f.StatusBar1.panelText(1).toStdString();
     vk::test::TastoX();
     vk::test::ServerDatabase altra;
     ASSERT_TRUE(altra.ok()) << altra.error().toStdString();
@@ -1105,8 +1107,8 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
     QTimer scritture;
     QObject::connect(&scritture, &QTimer::timeout, [altrove] { PQclear(PQexec(altrove, "INSERT INTO t VALUES (1)")); });
     scritture.start(100);
-    // Past the second in which the pages a count reads anew count nothing
-    // again.
+    // A while, in which a count again that others' writes set off may be
+    // under way, or land just before the operator's move.
     QTest::qWait(1250);
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 150"))) << altro->errore().toStdString();
     QElapsedTimer orologio;
@@ -1114,10 +1116,22 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
     scorri(f, 200);
     while (f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 299") && orologio.elapsed() < 6000) QTest::qWait(10);
     const qint64 durata = orologio.elapsed();
-    scritture.stop();
-    PQfinish(altrove);
     EXPECT_EQ(f.StatusBar1.panelText(1).toStdString(), "Tot. bolle= 299");
     EXPECT_LT(durata, 3000);
+    // Then left alone while the other database is still written: the
+    // pages the last count again showed anew set off no count of their
+    // own, and that none the next.
+    std::atomic<int> conteggi{0};
+    {
+        const auto gancio = aggancia([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS Righe, "))) ++conteggi;
+        });
+        QTest::qWait(3000);
+    }
+    EXPECT_LE(conteggi.load(), 1);
+    EXPECT_EQ(f.StatusBar1.panelText(1).toStdString(), "Tot. bolle= 299");
+    scritture.stop();
+    PQfinish(altrove);
     f.unload();
 }
 
