@@ -458,7 +458,11 @@ TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
     ASSERT_TRUE(scritto);
     // Once counted, the list is read again from the archive and counted
     // again: the first page read before the count is not what it holds.
-    attendi([&] { return conteggi.fatti >= 2 && !elenco(f).contains(5) && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
+    // Its pages may come apart, rows on their way meanwhile.
+    attendi([&] {
+        const QList<int> righe = elenco(f);
+        return conteggi.fatti >= 2 && !righe.contains(5) && !righe.contains(0) && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot."));
+    });
     EXPECT_EQ(conteggi.fatti, 2);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300) + QList<int>{1001});
