@@ -693,6 +693,7 @@ void CercaboM::estrai(bool soloOrdine) {
     rigaVoluta_.reset();
     SvuotaGriglia(GridRic, stato::impostazioni.Spazio);
     righe_.reset();
+    if (contate_) contatePrima_ = std::exchange(contate_, std::nullopt);
     if (!soloOrdine) molti_.reset();
     const int ricerca = ++ricerche_;
     // A recount under way was for the rows listed until now.
@@ -804,8 +805,9 @@ void CercaboM::mostraPrima(int ricerca, const CriteriBolle& c, const MarcaArchiv
     n.bolle = !letta ? kNonContate : altre ? -1 : int(chiavi.size());
     // A new order of the rows counted last keeps their count, unless the
     // declarations changed since: counting them again would find the same.
-    if (altre && soloOrdine && contate_ && StesseRighe(contate_->first, c) && versione == versione_) {
-        contate_->first = c;
+    const auto tenute = std::exchange(contatePrima_, std::nullopt);
+    if (altre && soloOrdine && tenute && StesseRighe(tenute->first, c) && versione == versione_) {
+        contate_.emplace(c, tenute->second);
         mostraRighe(contate_->second.n, std::make_shared<RigheBolle>(c, contate_->second.n.righe, prima, avvisi()),
                     contate_->second.esatto);
         ordinePresto();

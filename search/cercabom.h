@@ -325,6 +325,11 @@ private:
     // The criteria of the rows listed and their count, once counted, and
     // the archive's mark (VersioneArchivio) as it was before that count.
     std::optional<std::pair<CriteriBolle, ContoBolle>> contate_;
+    // The count of the rows listed before a new search, kept aside while
+    // its first rows are on their way: a new order of the same rows takes
+    // it over, where the archive did not change meanwhile. It counts
+    // nothing again meanwhile: it is not the list shown.
+    std::optional<std::pair<CriteriBolle, ContoBolle>> contatePrima_;
     // The status bar says the total is being counted.
     bool inConteggio_ = false;
     MarcaArchivio versione_;

@@ -2647,12 +2647,34 @@ TEST_P(ListaSenzaIndice, CtrlEndWhileTheListIsReadOrCountedEndsOnItsLastRow) {
         conteggi.tieni();
         ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'SALVATA' WHERE BolKey = 1")))
             << altro->errore().toStdString();
+        // The first rows read apart held while the operator waits for them.
+        std::atomic<bool> prime{!mostrate};
+        const auto gancio = aggancia({}, [&](const vk::db::Database&, const QString& sql) {
+            if (QThread::currentThread() == qApp->thread() || !sql.contains(QLatin1String("BolEdiMRN")) ||
+                sql.startsWith(QLatin1String("SELECT COUNT(*)")))
+                return;
+            while (prime) QThread::msleep(5);
+        });
+        struct Lascia {
+            std::atomic<bool>& prime;
+            ~Lascia() { prime = false; }
+        } lascia{prime};
         clicTestata(f, kMrn, vbLeftButton);
         ASSERT_FALSE(f.risultati());
         if (mostrate) {
             tieni = false;
             attendi([&] { return f.risultati(); });
             ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
+        } else {
+            // Some seconds with the first rows on their way, the window's
+            // reads given their usual measure: on a server the window looks
+            // at the archive every second, and the other program's save
+            // sets off no count of the rows listed before, which would land
+            // with their order (a count held here ends the wait early).
+            const auto misura = std::exchange(MisuraFinestra, {});
+            for (int i = 0; i < 300 && conteggi.tenuti == 0; ++i) QTest::qWait(10);
+            MisuraFinestra = misura;
+            prime = false;
         }
         vk::test::PremiTasto(Qt::Key_End, Qt::ControlModifier);
         tieni = false;
