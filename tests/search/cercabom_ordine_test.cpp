@@ -115,13 +115,6 @@ QStringList interi(bool server) {
     return v;
 }
 
-// Every row of the grid read (none still on its way), its keys.
-QList<int> elencoLetto(const CercaboM& f) {
-    for (int i = 0; i < 5 && vk::test::ElencoGriglia(f).contains(0); ++i)
-        vk::test::AttendiGriglia([&] { return !vk::test::ElencoGriglia(f).contains(0); });
-    return vk::test::ElencoGriglia(f);
-}
-
 // Declarations 1 to `bolle`, each with three articles (the two after the
 // first without a code).
 void treArticoli(const vk::test::CompanyFixture& ditta, int bolle) {
@@ -261,7 +254,7 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
                 ASSERT_NO_FATAL_FAILURE(ordina(colonna, pulsante));
                 vk::test::FinoAlBordo(f, Qt::Key_PageDown);
                 EXPECT_EQ(f.GridRic.row(), righe);
-                EXPECT_EQ(scarto(elencoLetto(f), attese), "");
+                EXPECT_EQ(scarto(vk::test::ElencoLetto(f), attese), "");
                 // From the end up, the list read anew: the scroll bar to its
                 // end, a click on the last row, then up to the top.
                 ASSERT_NO_FATAL_FAILURE(ordina(colonna, opposto));
@@ -275,7 +268,7 @@ TEST_P(OrdineDelMotore, EveryHeaderListsEachRowOnceInTheEnginesOrderWhateverAnot
                 EXPECT_EQ(f.GridRic.row(), righe);
                 vk::test::FinoAlBordo(f, Qt::Key_PageUp);
                 EXPECT_EQ(f.GridRic.row(), 1);
-                EXPECT_EQ(scarto(elencoLetto(f), attese), "");
+                EXPECT_EQ(scarto(vk::test::ElencoLetto(f), attese), "");
                 if (HasFailure()) break;
             }
             if (HasFailure()) break;

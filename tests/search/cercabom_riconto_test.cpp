@@ -339,6 +339,7 @@ protected:
     }
     static int chiave(const CercaboM& f, int riga) { return vk::test::ChiaveInGriglia(f, riga); }
     static QList<int> elenco(const CercaboM& f) { return vk::test::ElencoGriglia(f); }
+    static QList<int> elencoLetto(const CercaboM& f) { return vk::test::ElencoLetto(f); }
     static QList<int> daA(int da, int a) { return vk::test::ChiaviDaA(da, a); }
     // The second panel names the declaration under the cursor.
     static QString pannello(int chiave) {
@@ -465,7 +466,7 @@ TEST_P(RicontoBolle, AChangeCommittedWhileTheFirstPageIsReadIsNoticed) {
     });
     EXPECT_EQ(conteggi.fatti, 2);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
-    EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300) + QList<int>{1001});
+    EXPECT_EQ(elencoLetto(f), daA(1, 4) + daA(6, 300) + QList<int>{1001});
     vk::test::TastoX();
     giu(128);
     EXPECT_EQ(chiave(f, f.GridRic.row()), 130);
@@ -566,7 +567,7 @@ TEST_P(RicontoBolle, TheWindowKeepsAnsweringWhileTheListIsCounted) {
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
     EXPECT_EQ(chiave(f, f.GridRic.row()), 132);
     EXPECT_EQ(f.GridRic.row(), 131);
-    EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300));
+    EXPECT_EQ(elencoLetto(f), daA(1, 4) + daA(6, 300));
     f.unload();
 }
 
@@ -613,7 +614,7 @@ TEST_P(RicontoBolle, AWriteElsewhereCountsNothingAgainOrFreezesNothing) {
     }
     EXPECT_EQ(f.GridRic.row(), 21 - (GetParam() == vk::test::Engine::Server ? 1 : 0));
     EXPECT_EQ(chiave(f, f.GridRic.row()), f.GridRic.row());
-    EXPECT_EQ(elenco(f), daA(1, 300));
+    EXPECT_EQ(elencoLetto(f), daA(1, 300));
     f.unload();
 }
 
@@ -705,7 +706,7 @@ TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCou
     EXPECT_EQ(chiave(f, f.GridRic.row()), 166);
     EXPECT_EQ(f.GridRic.row(), 165);
     EXPECT_EQ(stato::modello.RifModello, 166);
-    EXPECT_EQ(elenco(f), daA(1, 4) + daA(6, 300));
+    EXPECT_EQ(elencoLetto(f), daA(1, 4) + daA(6, 300));
     QTest::qWait(200);
     EXPECT_EQ(conteggi.fatti, 1);
     f.unload();
@@ -724,9 +725,9 @@ TEST_P(RicontoBolle, AListCountedAfterOthersChangedItIsTheArchives) {
     // Read again and counted again (the mark moved since the first page).
     attendi([&] { return conteggi.fatti >= 2 && elenco(f) == daA(181, 200) && f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 20"); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 20");
-    EXPECT_EQ(elenco(f), daA(181, 200));
+    EXPECT_EQ(elencoLetto(f), daA(181, 200));
     QTest::qWait(600);
-    EXPECT_EQ(elenco(f), daA(181, 200));
+    EXPECT_EQ(elencoLetto(f), daA(181, 200));
     f.unload();
 }
 
@@ -2129,11 +2130,11 @@ TEST_P(ListaSenzaIndice, ARareOrAbsentAdditionalCodeWalksNoArticleOnTheWindowsTh
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 3");
-    EXPECT_EQ(elenco(f), (QList<int>{7, 700, 7000}));
+    EXPECT_EQ(elencoLetto(f), (QList<int>{7, 700, 7000}));
     vk::test::TastoX();
     clicTestata(f, 0, vbRightButton);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
-    EXPECT_EQ(elenco(f), (QList<int>{7000, 700, 7}));
+    EXPECT_EQ(elencoLetto(f), (QList<int>{7000, 700, 7}));
     vk::test::TastoX();
     f.Btxt(21).setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
@@ -2550,7 +2551,7 @@ void RicontoBolle::comeIlMotore(const CercaboM& f) {
     ASSERT_EQ(attese.size(), 401);
     EXPECT_EQ(f.GridRic.rows() - 1, 401);
     attendi([&] { return !elenco(f).contains(0); });
-    EXPECT_EQ(elenco(f), attese);
+    EXPECT_EQ(elencoLetto(f), attese);
 }
 
 // Sorted by the consignee, its order asked as soon as counted and held on

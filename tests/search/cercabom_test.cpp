@@ -817,6 +817,7 @@ protected:
     void estrai(CercaboM& f) { vk::test::EstraiDaTastiera(f); }
     static void attendi(const std::function<bool()>& fatto) { vk::test::AttendiGriglia(fatto); }
     static QList<int> elenco(const CercaboM& f) { return vk::test::ElencoGriglia(f); }
+    static QList<int> elencoLetto(const CercaboM& f) { return vk::test::ElencoLetto(f); }
     static QList<int> daA(int da, int a) { return vk::test::ChiaviDaA(da, a); }
     vk::test::MessaggiRegistrati messaggi;
 };
@@ -924,7 +925,7 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
             ordina(colonna, pulsante);
             vk::test::FinoAlBordo(f, Qt::Key_PageDown);
             EXPECT_EQ(f.GridRic.row(), 300);
-            EXPECT_EQ(elenco(f), attese);
+            EXPECT_EQ(elencoLetto(f), attese);
             // From the end up, the list read anew: the scroll bar to its
             // end and a click on the last row.
             ordina(colonna, opposto);
@@ -934,7 +935,7 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
             EXPECT_EQ(f.GridRic.row(), 300);
             vk::test::FinoAlBordo(f, Qt::Key_PageUp);
             EXPECT_EQ(f.GridRic.row(), 1);
-            EXPECT_EQ(elenco(f), attese);
+            EXPECT_EQ(elencoLetto(f), attese);
             // From the middle, reached by the scroll bar: up, then down.
             ordina(colonna, opposto);
             ordina(colonna, pulsante);
@@ -945,7 +946,7 @@ TEST_P(CercaboMQtConAltri, ValuesStoredWithTrailingBlanksNeitherRepeatNorHideAPa
             EXPECT_EQ(f.GridRic.row(), 1);
             vk::test::FinoAlBordo(f, Qt::Key_PageDown);
             EXPECT_EQ(f.GridRic.row(), 300);
-            EXPECT_EQ(elenco(f), attese);
+            EXPECT_EQ(elencoLetto(f), attese);
             if (HasFailure()) break;
         }
         if (HasFailure()) break;
@@ -1110,7 +1111,7 @@ TEST_P(CercaboMQtConAltri, AListNeverSkipsNorRepeatsADeclarationThatOthersLeft) 
     attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 210"); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 210");
     EXPECT_EQ(f.GridRic.textMatrix(f.GridRic.row(), 0).left(6), "   129");
-    EXPECT_EQ(elenco(f), daA(101, 300) + daA(1001, 1010));
+    EXPECT_EQ(elencoLetto(f), daA(101, 300) + daA(1001, 1010));
 
     // Sorted the other way, the same declarations, counted again since
     // others deleted 100 more.
@@ -1123,7 +1124,7 @@ TEST_P(CercaboMQtConAltri, AListNeverSkipsNorRepeatsADeclarationThatOthersLeft) 
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 110");
     QList<int> attese = daA(101, 200) + daA(1001, 1010);
     std::reverse(attese.begin(), attese.end());
-    EXPECT_EQ(elenco(f), attese);
+    EXPECT_EQ(elencoLetto(f), attese);
     f.unload();
 }
 

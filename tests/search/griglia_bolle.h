@@ -85,6 +85,18 @@ inline QList<int> ChiaviInGriglia(const CercaboM& f, int da, int a) {
 // The keys of the grid's rows.
 inline QList<int> ElencoGriglia(const CercaboM& f) { return ChiaviInGriglia(f, 1, f.GridRic.rows() - 1); }
 
+// The keys of the grid's rows once none of them is on its way: the pages
+// read apart come turns later, later still on a loaded machine.
+inline QList<int> ElencoLetto(const CercaboM& f) {
+    const auto inArrivo = [&] {
+        for (int r = 1; r < f.GridRic.rows(); ++r)
+            if (f.GridRic.textMatrix(r, 2) == QLatin1String("RIGA IN LETTURA")) return true;
+        return false;
+    };
+    AttendiGriglia([&] { return !inArrivo(); });
+    return ElencoGriglia(f);
+}
+
 // The keys of the declarations listed, in the engine's own ORDER BY of the
 // grid's column `colonna`, with the criteria given.
 inline QList<int> ChiaviNellOrdineDelMotore(int colonna, bool discendente, const QString& taric = {},
