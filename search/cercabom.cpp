@@ -741,6 +741,14 @@ void CercaboM::estrai(bool soloOrdine) {
     }
     SospendiGriglia = false;
     GridRic.setSelectsRows(true);
+    // Sorted by a header's press in the grid, the rows come at once: the
+    // operator stays in it, and the button, the status bar and the
+    // declaration chosen are those of the row under the cursor, as they
+    // are once rows read apart arrive.
+    if (!primaInArrivo_ && Griglia.attiva && risultati()) {
+        CmdRSeleziona.setCaption(kRicerca);
+        cambioRiga();
+    }
 }
 
 bool CercaboM::articoliMolti(const CriteriBolle& c) {

@@ -2629,6 +2629,33 @@ TEST_P(RicontoBolle, APageANewOrderReadsAnewLateCountsNothingAgain) {
     f.unload();
 }
 
+// A header pressed while the operator is in the grid, on the second row:
+// whether the list's first rows come at once (by the declaration's number,
+// which an index gives) or apart (by the MRN), once they show the operator
+// is still in the grid, on its first row, and the words, the button and the
+// declaration F2 hands back are that row's.
+TEST_P(ListaSenzaIndice, AHeaderPressedInTheGridLeavesTheWordsOfTheFirstRowShown) {
+    esitiInOrdineProprio();
+    for (const auto& [colonna, pulsante, prima] : {std::tuple{0, vbRightButton, 12000}, std::tuple{kMrn, vbLeftButton, 10000}}) {
+        SCOPED_TRACE(colonna);
+        CercaboM f;
+        estrai(f);
+        vk::test::TastoX();
+        giu(1);
+        attendiScelta(f);
+        ASSERT_EQ(stato::modello.RifModello, 2);
+        clicTestata(f, colonna, pulsante);
+        attendi([&] { return f.risultati() && chiave(f, 1) != 0; });
+        QApplication::processEvents();
+        EXPECT_EQ(f.GridRic.row(), 1);
+        EXPECT_EQ(chiave(f, 1), prima);
+        EXPECT_EQ(stato::modello.RifModello, prima);
+        EXPECT_EQ(f.StatusBar1.panelText(2), pannello(prima));
+        EXPECT_EQ(f.CmdRSeleziona.caption(), "&X RICERCA");
+        f.unload();
+    }
+}
+
 // Another program saves a declaration, then the list is sorted by the MRN,
 // its first rows read apart and the list then counted again: Ctrl+End
 // pressed while the first rows are on their way, or once they show while
