@@ -1557,9 +1557,10 @@ void CercaboM::applicaRiconto(const CriteriBolle& c, const MarcaArchivio& versio
     }
     mostraRighe(e.n.n, std::move(nuove), e.n.esatto);
     const bool mossa = ora.chiave != a.chiave || ora.articolo != a.articolo;
-    // The declaration the cursor went on to moved farther (another program
-    // changed what it is ordered by): its place is counted apart, as the
-    // list again around it.
+    // The declaration the cursor went on to is not among the rows read
+    // around its old place: it moved farther (another program changed what
+    // it is ordered by), or those rows are still on their way and cannot
+    // tell. Its place is counted apart, as the list again around it.
     bool lontana = false;
     if (mossa && ora.chiave != 0) {
         const std::optional<int> vicina = rigaVicina(ora, nuova);
@@ -1610,20 +1611,18 @@ std::optional<int> CercaboM::rigaVicina(const Ancora& ora, int vicino) {
     const int ultima = numeroRighe();
     if (ultima == 0) return std::nullopt;
     vicino = std::clamp(vicino, 1, ultima);
-    bool inArrivo = false;
     const auto qui = [&](int r) {
         const RigaBolla& x = righe_->riga(r - 1);
-        inArrivo = inArrivo || x.inArrivo;
         return x.letta && x.chiave == ora.chiave && x.articolo == ora.articolo;
     };
     // Where it was, give or take the rows that others added or deleted
     // between it and the declaration counted around: a page read, no count.
+    // Rows still on their way tell nothing: the cursor is never put on a
+    // row for a declaration that row may not hold.
     for (int d = 0; d <= kRighePrimaPagina; ++d) {
         if (vicino + d <= ultima && qui(vicino + d)) return vicino + d;
         if (d > 0 && vicino - d >= 1 && qui(vicino - d)) return vicino - d;
     }
-    // Rows there still on their way: where the count put it.
-    if (inArrivo) return vicino;
     return std::nullopt;
 }
 

@@ -264,7 +264,8 @@ private:
     void applicaRiconto(const CriteriBolle& criteri, const MarcaArchivio& versione, const Ancora& prima, const Contate& e,
                         const Ancora& ora, int passi, int32_t detta);
     // The row of the declaration `ora` in the list now shown, looked for
-    // around row `vicino`: none when it is not there (gone, or farther).
+    // around row `vicino` among the rows read: none when it is not there
+    // (gone, farther, or in rows still on their way).
     std::optional<int> rigaVicina(const Ancora& ora, int vicino);
     // The current row stands for a declaration that is still there; when it
     // is gone that is told and the list read again, and a row not read is

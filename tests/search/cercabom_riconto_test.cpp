@@ -386,6 +386,7 @@ protected:
     }
 
     void fineInConteggio(const std::function<void(CercaboM&)>& fine);
+    void lontanaContata(bool righeInArrivo);
     // 400 declarations of the exporter IT5 listed by the search of that
     // exporter and sorted by the consignee by the header's press, the
     // list's order in hand (made as soon as counted).
@@ -1463,8 +1464,13 @@ TEST_P(RicontoBolle, TheOwnDeleteFarDownReadsItsRowsAgainByKey) {
 // is held; meanwhile the operator goes down a row, and another program
 // gives that declaration a consignee that sorts it first, far from where
 // the cursor is. Once counted, its new place is counted apart, never on
-// the window's thread, and the cursor follows it there.
-TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
+// the window's thread, and the cursor follows it there: also where the
+// rows around its old place are still on their way when the count lands
+// (read apart, as on a loaded machine), which cannot tell it is near.
+TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) { lontanaContata(false); }
+TEST_P(RicontoBolle, ADeclarationThatWentFarWhileTheRowsAroundAreOnTheirWayIsFoundApart) { lontanaContata(true); }
+
+void RicontoBolle::lontanaContata(bool righeInArrivo) {
     bolle(1, 400);
     ScrittureProprie scritture(messaggi, QStringLiteral("CANCELLAZIONE DELLA BOLLA "));
     CercaboM f;
@@ -1490,7 +1496,20 @@ TEST_P(RicontoBolle, ADeclarationThatWentFarWhileCountedIsFoundApart) {
     ASSERT_NE(scelta, 0);
     ASSERT_TRUE(altro->esegui(QStringLiteral("UPDATE ModelloBase SET Bol08Destinatario1 = 'A' WHERE BolKey = %1").arg(scelta)))
         << altro->errore().toStdString();
+    if (righeInArrivo) {
+        // The pages the count's list reads are cut on the window's thread
+        // and held apart until the count has put the cursor.
+        MisuraFinestra = {1, 1};
+        cancello.chiudi([](const QString& sql) {
+            return sql.contains(QLatin1String("LIMIT ? OFFSET ?")) || sql.contains(QLatin1String("q.BolKey IN ("));
+        });
+    }
     conteggi.lascia();
+    if (righeInArrivo) {
+        attendi([&] { return cancello.giunte() > 0; });
+        MisuraFinestra = {};
+        cancello.apri();
+    }
     attendi([&] { return f.GridRic.row() == 1 && f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 399"); });
     // Settled: whatever the program counts again for the other program's
     // write finds the same.
