@@ -472,37 +472,37 @@ TEST_F(ServerChangeCounterOffice, TheMakingWaitsOnNobodyAndHoldsNobodyUp) {
     Nuda lettore(ufficio->comeLettore);
     ASSERT_EQ(lettore(QStringLiteral("BEGIN; SELECT count(*) FROM dogana.modellobase")), "");
     QString erroreLettura = QStringLiteral("(not run)"), erroreSalvataggio = QStringLiteral("(not run)");
-    qint64 msLettura = -1, msSalvataggio = -1;
-    std::atomic<bool> aperta{false};
+    std::atomic<bool> aperta{false}, finito{false};
+    // Every session of the company's database seen waiting for a lock while
+    // the opening and the others run: none ever is, however slow the
+    // machine (a wait would last until the server found the deadlock).
+    std::atomic<int> attese{0};
+    std::thread sorveglia([&] {
+        const QString q = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                         "AND wait_event_type = 'Lock'");
+        while (!finito) {
+            if (valore(server.conninfo(), q) != QLatin1String("0")) ++attese;
+            QThread::msleep(5);
+        }
+    });
     // The others go on once the opening waits for a lock, or is over.
     const QString inAttesa = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
                                             "AND wait_event_type = 'Lock'")
                                  .arg(ufficio->primo);
     std::thread altri([&] {
         for (int i = 0; i < 200 && !aperta && valore(server.conninfo(), inAttesa) == QLatin1String("0"); ++i) QThread::msleep(10);
-        QElapsedTimer t;
-        t.start();
         erroreLettura = lettore(QStringLiteral("SELECT count(*) FROM dogana.modelloarticoli"));
-        msLettura = t.elapsed();
         Nuda secondo(ufficio->comeSecondo);
-        t.restart();
         erroreSalvataggio = secondo(QStringLiteral("INSERT INTO dogana.modelloarticoli (bolbaserif, bol32articolo) VALUES (9, 1)"));
-        msSalvataggio = t.elapsed();
     });
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(ufficio->apertura());
-    const qint64 msApertura = t.elapsed();
     aperta = true;
     altri.join();
-    // Well under the second the server takes to find a deadlock, which is
-    // what a wait would end in, with room for a busy machine.
-    constexpr qint64 kSubito = 800;
-    EXPECT_LT(msApertura, kSubito);
+    finito = true;
+    sorveglia.join();
+    EXPECT_EQ(attese, 0);
     EXPECT_EQ(erroreLettura.toStdString(), "");
-    EXPECT_LT(msLettura, kSubito);
     EXPECT_EQ(erroreSalvataggio.toStdString(), "");
-    EXPECT_LT(msSalvataggio, kSubito);
     ASSERT_EQ(lettore(QStringLiteral("COMMIT")), "");
     EXPECT_TRUE(ufficio->apertura());
     EXPECT_EQ(contatori(server.conninfo()), kInteri);
