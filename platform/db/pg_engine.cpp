@@ -412,7 +412,15 @@ drops AS (SELECT t.classid, t.objid, t.sub, pg_catalog.max(t.depth) AS depth,
 // `part` the column's, check's or index's name. What a table inherits (a
 // partition's or a child table's column, check or index) the server
 // changes only from the table it comes from, along with it (inherited):
-// it has no statement of its own.
+// it has no statement of its own. A foreign key that stands on nothing
+// dropped but the columns changed (restored) is taken away only while
+// they change and then added again as it was, by its own definition: its
+// rows already agree, and the key is the company's (the table it refers
+// to named in full, whatever the session's path). Where a key it refers
+// to loses a collation that tells apart less than the database's (one not
+// deterministic: "a" may have matched "A"), the rows it has may no longer
+// agree, and it is added for new rows alone (unchecked); the server adds
+// no such key to a partitioned table, whose key is then taken away.
 const char* const kChangesSql = R"SQL(
 changes AS (
   SELECT r.classid, r.objid, r.sub, 'default' AS reason, pg_catalog.format('%s.%I', ti.identity, a.attname) AS identity,
@@ -464,6 +472,23 @@ inherited AS (
     ON c.classid = {pg_constraint} AND k.oid = c.objid WHERE k.coninhcount > 0
   UNION ALL SELECT c.classid, c.objid, c.sub FROM changes c JOIN pg_catalog.pg_class x
     ON c.classid = {pg_class} AND c.sub = 0 AND x.oid = c.objid WHERE x.relkind IN ('i', 'I') AND x.relispartition),
+restored AS (
+  SELECT c.classid, c.objid, c.identity, u.unchecked,
+    pg_catalog.format('ALTER TABLE %s ADD CONSTRAINT %I %s%s', c.whole, k.conname, CASE WHEN rn.shown = rn.identity THEN rn.def
+      ELSE pg_catalog.overlay(rn.def, rn.identity, pg_catalog.strpos(rn.def, ') REFERENCES ' || rn.shown || '(') + 13,
+                              pg_catalog.length(rn.shown)) END,
+      CASE WHEN u.unchecked AND k.convalidated THEN ' NOT VALID' END) AS statement
+  FROM changes c JOIN pg_catalog.pg_constraint k ON c.classid = {pg_constraint} AND k.oid = c.objid
+  JOIN pg_catalog.pg_class t ON t.oid = k.conrelid,
+  LATERAL (SELECT pg_catalog.pg_get_constraintdef(k.oid) AS def, k.confrelid::pg_catalog.regclass::text AS shown,
+                  (pg_catalog.pg_identify_object({pg_class}, k.confrelid, 0)).identity) rn,
+  LATERAL (SELECT EXISTS (SELECT FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_collation l ON l.oid = a.attcollation
+    JOIN changes g ON g.classid = {pg_class} AND g.objid = a.attrelid AND g.sub = a.attnum
+    WHERE a.attrelid = k.confrelid AND a.attnum = ANY (k.confkey) AND NOT l.collisdeterministic) AS unchecked) u
+  WHERE k.contype = 'f' AND k.conparentid = 0 AND NOT (u.unchecked AND t.relkind = 'p')
+  AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend d JOIN drops r
+    ON r.classid = d.refclassid AND r.objid = d.refobjid AND r.sub = 0
+    WHERE d.classid = {pg_constraint} AND d.objid = k.oid AND d.deptype = 'n')),
 )SQL";
 
 // Each finding with its statement, in the order they are run: the drops
@@ -472,7 +497,8 @@ inherited AS (
 // (in those and in the schemas given to the owner below)
 // and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
 // back, another role's objects the company stands on given to the owner,
-// citext given back in the catalogue.
+// citext given back in the catalogue, the foreign keys taken away while
+// their columns changed added again (last, once all is the owner's).
 const char* const kFindingsSql = R"SQL(
 listed AS (
   SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
@@ -536,9 +562,13 @@ listed AS (
                 LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
            WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
-  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)),
+  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)
+  UNION ALL SELECT 7, 0, 0, 'restore', NULL, 'table constraint', r.identity, NULL, NULL, NULL, r.statement FROM restored r),
 findings AS (SELECT l.*, NULL::text AS whole, NULL::text AS target, NULL::text AS heirs FROM listed l
-  UNION ALL SELECT 1, 1, -r.depth, 'change', c.reason, i.type, c.identity,
+  UNION ALL SELECT 1, 1, -r.depth, 'change',
+    COALESCE((SELECT CASE WHEN k.unchecked THEN 'unchecked' ELSE 'restored' END FROM restored k
+              WHERE k.classid = c.classid AND k.objid = c.objid), c.reason),
+    i.type, c.identity,
     (SELECT h.holder FROM held h WHERE h.classid = r.pcls AND h.objid = r.pobj LIMIT 1), NULL, i.identity, c.statement,
     c.whole, c.target, hr.heirs
   FROM changes c JOIN drops r ON r.classid = c.classid AND r.objid = c.objid AND r.sub = c.sub,
@@ -745,6 +775,17 @@ QString changeLine(const UntrustedHolding::Finding& f) {
     if (f.reason == QLatin1String("constraint"))
         return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo%4, la tabella resta con i suoi dati")
             .arg(f.identity, f.whole, uses, along(false));
+    if (f.reason == QLatin1String("restored"))
+        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo%4 prima che le sue colonne cambino e lo "
+                              "si rimette poi com'era, sui dati che già vi corrispondono: la chiave esterna resta, e la tabella "
+                              "con i suoi dati")
+            .arg(f.identity, f.whole, uses, along(false));
+    if (f.reason == QLatin1String("unchecked"))
+        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo prima che le sue colonne cambino e lo si "
+                              "rimette poi per le sole righe nuove (NOT VALID), perché quelle che ha già si confrontavano "
+                              "secondo un ordinamento che non distingue tutto ciò che distingue quello del database: la chiave "
+                              "esterna resta, e la tabella con i suoi dati")
+            .arg(f.identity, f.whole, uses);
     if (f.reason == QLatin1String("domain-constraint"))
         return QStringLiteral("il vincolo %1 del dominio %2 %3 si toglie il vincolo, il dominio resta").arg(f.identity, f.whole, uses);
     if (f.reason == QLatin1String("index"))
@@ -804,17 +845,20 @@ QString findingLine(const UntrustedHolding::Finding& f) {
 
 DbError UntrustedHolding::refusal(const QString& place) const {
     QStringList lines, statements;
-    bool changes = false;
+    bool changes = false, restores = false;
     for (const Finding& f : findings) {
-        lines << QStringLiteral("- ") + findingLine(f);
+        // A key added again is told with its taking away.
+        if (f.what != QLatin1String("restore")) lines << QStringLiteral("- ") + findingLine(f);
         statements << f.statement;
         changes = changes || f.what == QLatin1String("change");
+        restores = restores || f.what == QLatin1String("restore");
     }
     const QString whose = made ? QStringLiteral("a cui appartengono le sue tabelle")
                                : QStringLiteral("che la crea");
     const QString changed = changes ? QStringLiteral(", prima cambiano ciò che del proprietario ne dipende in modo che i suoi "
                                                      "dati restino,")
                                     : QString();
+    const QString restored = restores ? QStringLiteral(", e infine rimettono le chiavi esterne tolte") : QString();
     return DbError(
         errServerUnfit,
         QStringLiteral("Nel %1 la ditta è dell'utente %2, %3. Nessun altro, se non i membri di quell'utente e gli "
@@ -822,8 +866,8 @@ DbError UntrustedHolding::refusal(const QString& place) const {
                        "dati o farvi eseguire ciò che vuole con i diritti di chi usa la ditta. Invece:\n%4.\nNulla è stato "
                        "creato né modificato. Un amministratore del server controlli quegli oggetti ed esegua una volta, in "
                        "quest'ordine, queste istruzioni, che tolgono per nome, senza CASCADE, ciò che altri vi hanno "
-                       "messo%5 e danno al proprietario ciò che è della ditta (%6, eseguite nel database %7).")
-            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), changed, statements.join(QStringLiteral("; ")),
+                       "messo%5 e danno al proprietario ciò che è della ditta%6 (%7, eseguite nel database %8).")
+            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), changed, restored, statements.join(QStringLiteral("; ")),
                  database));
 }
 
