@@ -347,7 +347,9 @@ used(classid, objid, vcls, vobj) AS (
 // that itself stands on what is dropped (its base type, its schema) is
 // dropped, its columns changed first; such a table is left as it is.
 // What stands on a changed column is told as standing on what the column
-// stands on. A partition is a table of its own, not a part of the table it
+// stands on; a foreign key stands on the columns of both its ends (the
+// server would add it again along with its own column's change, and
+// refuse it where the two ends are no longer of one type). A partition is a table of its own, not a part of the table it
 // is a partition of. An index whose collation is only that of the column
 // it holds, which a change of the column's collation rebuilds, stays.
 const char* const kDroppedSql = R"SQL(
@@ -364,7 +366,9 @@ doomed(classid, objid, sub, depth, pcls, pobj) AS (
       (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid
     UNION ALL SELECT {pg_opclass}, c.oid FROM pg_catalog.pg_opclass c WHERE t.classid = {pg_opfamily} AND c.opcfamily = t.objid
       AND ({pg_opclass}, c.oid) NOT IN (SELECT a.classid, a.objid FROM alien a)) s
-  JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.refclassid = s.classid AND k.refobjid = s.objid
+  JOIN pg_catalog.pg_depend k ON k.refclassid = s.classid AND k.refobjid = s.objid
+   AND (k.deptype = 'n' OR (t.sub > 0 AND k.deptype = 'a' AND k.classid = {pg_constraint}
+        AND EXISTS (SELECT FROM pg_catalog.pg_constraint f WHERE f.oid = k.objid AND f.contype = 'f')))
    AND (t.sub = 0 OR k.refobjsubid = t.sub)
   LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid,
     CASE WHEN o2.refclassid IS NOT NULL THEN o1.refclassid END AS partcls, CASE WHEN o2.refclassid IS NOT NULL THEN o1.refobjid END AS partobj
@@ -420,7 +424,10 @@ drops AS (SELECT t.classid, t.objid, t.sub, pg_catalog.max(t.depth) AS depth,
 // to loses a collation that tells apart less than the database's (one not
 // deterministic: "a" may have matched "A"), the rows it has may no longer
 // agree, and it is added for new rows alone (unchecked); the server adds
-// no such key to a partitioned table, whose key is then taken away.
+// no such key to a partitioned table, whose key is then taken away. So is
+// one whose two ends would not be of one type once their columns change
+// (one of them turned into text, the other into its domain's base type),
+// which the server would refuse.
 const char* const kChangesSql = R"SQL(
 changes AS (
   SELECT r.classid, r.objid, r.sub, 'default' AS reason, pg_catalog.format('%s.%I', ti.identity, a.attname) AS identity,
@@ -486,6 +493,15 @@ restored AS (
     JOIN changes g ON g.classid = {pg_class} AND g.objid = a.attrelid AND g.sub = a.attnum
     WHERE a.attrelid = k.confrelid AND a.attnum = ANY (k.confkey) AND NOT l.collisdeterministic) AS unchecked) u
   WHERE k.contype = 'f' AND k.conparentid = 0 AND NOT (u.unchecked AND t.relkind = 'p')
+  AND NOT EXISTS (SELECT FROM pg_catalog.generate_subscripts(k.conkey, 1) n
+    JOIN pg_catalog.pg_attribute fa ON fa.attrelid = k.conrelid AND fa.attnum = k.conkey[n]
+    JOIN pg_catalog.pg_attribute pa ON pa.attrelid = k.confrelid AND pa.attnum = k.confkey[n]
+    LEFT JOIN changes fc ON fc.classid = {pg_class} AND fc.objid = k.conrelid AND fc.sub = k.conkey[n]
+     AND fc.reason IN ('column', 'domain-column')
+    LEFT JOIN changes pc ON pc.classid = {pg_class} AND pc.objid = k.confrelid AND pc.sub = k.confkey[n]
+     AND pc.reason IN ('column', 'domain-column')
+    WHERE (fc.target IS NOT NULL OR pc.target IS NOT NULL) AND COALESCE(pg_catalog.to_regtype(fc.target), fa.atttypid)
+      IS DISTINCT FROM COALESCE(pg_catalog.to_regtype(pc.target), pa.atttypid))
   AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend d JOIN drops r
     ON r.classid = d.refclassid AND r.objid = d.refobjid AND r.sub = 0
     WHERE d.classid = {pg_constraint} AND d.objid = k.oid AND d.deptype = 'n')),

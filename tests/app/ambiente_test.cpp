@@ -1197,8 +1197,10 @@ const char* const kForma =
 // that role's where it let every role create; a partitioned table, with
 // partitions of partitions, and a table with an inheritance child, over
 // that role's enum and domain (the server changes an inherited column or
-// check only from the table it comes from), and a key on that enum with a
-// foreign key on it; a column, a key, an index and a domain of the owner's
+// check only from the table it comes from), a key on that enum with a
+// foreign key on it, and a key on a domain of that role's with a foreign
+// key from a column of a domain of the owner's over it (text once
+// changed, where the key is its base type); a column, a key, an index and a domain of the owner's
 // with that role's collation, a foreign key on that key, one from a column
 // with that collation, and one between partitioned tables; keys with a
 // collation of that role's that tells no case, with foreign keys whose
@@ -1220,7 +1222,8 @@ const char* const kForma =
 // into text or its domain's base type with the same values; a foreign key
 // on a changed column is added back as it was, for new rows alone where
 // its rows matched only under the collation dropped, and lost only where
-// the server cannot add it so, on a partitioned table), the spy and
+// the server cannot add it so, on a partitioned table, or where its ends
+// are no longer of one type), the spy and
 // the cast never run, and the databases outside the company held as
 // before.
 TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGiveTheOwnerItsCompany) {
@@ -1391,7 +1394,8 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
                                              "CREATE FUNCTION x.corto(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
-                                             "AS $$SELECT length($1) < 9$$; CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE))")},
+                                             "AS $$SELECT length($1) < 9$$; CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE)); "
+                                             "CREATE DOMAIN x.numero AS integer")},
           {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
           {titolare, QStringLiteral("CREATE TABLE completo.parti (k integer, st x.stato DEFAULT 'aperto' "
                                     "CONSTRAINT st_noto CHECK (st >= 'aperto')) PARTITION BY RANGE (k); "
@@ -1407,7 +1411,11 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                     "CREATE TABLE completo.stati (st x.stato PRIMARY KEY); "
                                     "INSERT INTO completo.stati VALUES ('aperto'), ('chiuso'); "
                                     "CREATE TABLE completo.passi (st x.stato REFERENCES completo.stati); "
-                                    "INSERT INTO completo.passi VALUES ('chiuso')")}},
+                                    "INSERT INTO completo.passi VALUES ('chiuso'); "
+                                    "CREATE DOMAIN vorkan.conto AS x.numero; "
+                                    "CREATE TABLE completo.numeri (n x.numero PRIMARY KEY); INSERT INTO completo.numeri VALUES (7); "
+                                    "CREATE TABLE completo.conti (n vorkan.conto REFERENCES completo.numeri); "
+                                    "INSERT INTO completo.conti VALUES (7)")}},
          {QStringLiteral("la colonna completo.parti.st usa il tipo x.stato, da togliere: la colonna diventa del tipo "
                          "pg_catalog.text e tiene i suoi valori, scritti come testo, e con essa quelle delle tabelle che la "
                          "ereditano (completo.parti_1, completo.parti_2, completo.parti_2a)"),
@@ -1424,7 +1432,10 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           QStringLiteral("il vincolo passi_st_fkey della tabella completo.passi usa il tipo x.stato, da togliere: si toglie il "
                          "vincolo prima che le sue colonne cambino e lo si rimette poi com'era"),
           QStringLiteral("; ALTER TABLE completo.passi ADD CONSTRAINT passi_st_fkey FOREIGN KEY (st) REFERENCES "
-                         "completo.stati(st), eseguite")},
+                         "completo.stati(st), eseguite"),
+          QStringLiteral("il vincolo conti_n_fkey della tabella completo.conti usa il tipo vorkan.conto, da togliere: si toglie il "
+                         "vincolo, la tabella resta con i suoi dati"),
+          QStringLiteral("(ALTER TABLE completo.conti DROP CONSTRAINT conti_n_fkey; ")},
          false,
          {{QStringLiteral("completo.parti.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti.st:text")},
           {QStringLiteral("completo.parti_1.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti_1.st:text")},
@@ -1434,13 +1445,17 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {QStringLiteral("completo.figlio.cod:x.codice='c1'::text"), QStringLiteral("completo.figlio.cod:text")},
           {QStringLiteral("completo.stati.st:x.stato"), QStringLiteral("completo.stati.st:text")},
           {QStringLiteral("completo.passi.st:x.stato"), QStringLiteral("completo.passi.st:text")},
+          {QStringLiteral("completo.numeri.n:x.numero"), QStringLiteral("completo.numeri.n:integer")},
+          {QStringLiteral("completo.conti.n:conto"), QStringLiteral("completo.conti.n:text")},
+          {QStringLiteral(" completo.conti:conti_n_fkey:FOREIGN KEY (n) REFERENCES completo.numeri(n)"), QString()},
           {QStringLiteral(" completo.parti:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral(" completo.parti_1:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral(" completo.parti_2:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral(" completo.parti_2a:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()}},
          QStringLiteral("SELECT (SELECT string_agg(format('%s/%s', k, st), ',' ORDER BY k) FROM completo.parti) || ' ' || "
                         "(SELECT string_agg(format('%s/%s', n, cod), ',' ORDER BY n) FROM completo.padre) || ' ' || "
-                        "(SELECT string_agg(st::text, ',' ORDER BY st) FROM completo.passi)")},
+                        "(SELECT string_agg(st::text, ',' ORDER BY st) FROM completo.passi) || ' ' || "
+                        "(SELECT string_agg(n::text, ',') FROM completo.conti)")},
         {"a column, a key and a domain of the owner's with another role's collation, and a foreign key on that key",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE COLLATION x.ordinamento FROM \"C\"")},
