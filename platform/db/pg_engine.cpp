@@ -347,7 +347,9 @@ used(classid, objid, vcls, vobj) AS (
 // that itself stands on what is dropped (its base type, its schema) is
 // dropped, its columns changed first; such a table is left as it is.
 // What stands on a changed column is told as standing on what the column
-// stands on. A partition is a table of its own, not a part of the table it
+// stands on; a foreign key stands on the columns of both its ends (the
+// server would add it again along with its own column's change, and
+// refuse it where the two ends are no longer of one type). A partition is a table of its own, not a part of the table it
 // is a partition of. An index whose collation is only that of the column
 // it holds, which a change of the column's collation rebuilds, stays.
 const char* const kDroppedSql = R"SQL(
@@ -364,7 +366,9 @@ doomed(classid, objid, sub, depth, pcls, pobj) AS (
       (SELECT z.typarray FROM pg_catalog.pg_type z WHERE z.oid = c.reltype)) WHERE t.classid = {pg_class} AND t.sub = 0 AND c.oid = t.objid
     UNION ALL SELECT {pg_opclass}, c.oid FROM pg_catalog.pg_opclass c WHERE t.classid = {pg_opfamily} AND c.opcfamily = t.objid
       AND ({pg_opclass}, c.oid) NOT IN (SELECT a.classid, a.objid FROM alien a)) s
-  JOIN pg_catalog.pg_depend k ON k.deptype = 'n' AND k.refclassid = s.classid AND k.refobjid = s.objid
+  JOIN pg_catalog.pg_depend k ON k.refclassid = s.classid AND k.refobjid = s.objid
+   AND (k.deptype = 'n' OR (t.sub > 0 AND k.deptype = 'a' AND k.classid = {pg_constraint}
+        AND EXISTS (SELECT FROM pg_catalog.pg_constraint f WHERE f.oid = k.objid AND f.contype = 'f')))
    AND (t.sub = 0 OR k.refobjsubid = t.sub)
   LEFT JOIN LATERAL (SELECT COALESCE(o2.refclassid, o1.refclassid) AS classid, COALESCE(o2.refobjid, o1.refobjid) AS objid,
     CASE WHEN o2.refclassid IS NOT NULL THEN o1.refclassid END AS partcls, CASE WHEN o2.refclassid IS NOT NULL THEN o1.refobjid END AS partobj
@@ -412,7 +416,18 @@ drops AS (SELECT t.classid, t.objid, t.sub, pg_catalog.max(t.depth) AS depth,
 // `part` the column's, check's or index's name. What a table inherits (a
 // partition's or a child table's column, check or index) the server
 // changes only from the table it comes from, along with it (inherited):
-// it has no statement of its own.
+// it has no statement of its own. A foreign key that stands on nothing
+// dropped but the columns changed (restored) is taken away only while
+// they change and then added again as it was, by its own definition: its
+// rows already agree, and the key is the company's (the table it refers
+// to named in full, whatever the session's path). Where a key it refers
+// to loses a collation that tells apart less than the database's (one not
+// deterministic: "a" may have matched "A"), the rows it has may no longer
+// agree, and it is added for new rows alone (unchecked); the server adds
+// no such key to a partitioned table, whose key is then taken away. So is
+// one whose two ends would not be of one type once their columns change
+// (one of them turned into text, the other into its domain's base type),
+// which the server would refuse.
 const char* const kChangesSql = R"SQL(
 changes AS (
   SELECT r.classid, r.objid, r.sub, 'default' AS reason, pg_catalog.format('%s.%I', ti.identity, a.attname) AS identity,
@@ -464,6 +479,32 @@ inherited AS (
     ON c.classid = {pg_constraint} AND k.oid = c.objid WHERE k.coninhcount > 0
   UNION ALL SELECT c.classid, c.objid, c.sub FROM changes c JOIN pg_catalog.pg_class x
     ON c.classid = {pg_class} AND c.sub = 0 AND x.oid = c.objid WHERE x.relkind IN ('i', 'I') AND x.relispartition),
+restored AS (
+  SELECT c.classid, c.objid, c.identity, u.unchecked,
+    pg_catalog.format('ALTER TABLE %s ADD CONSTRAINT %I %s%s', c.whole, k.conname, CASE WHEN rn.shown = rn.identity THEN rn.def
+      ELSE pg_catalog.overlay(rn.def, rn.identity, pg_catalog.strpos(rn.def, ') REFERENCES ' || rn.shown || '(') + 13,
+                              pg_catalog.length(rn.shown)) END,
+      CASE WHEN u.unchecked AND k.convalidated THEN ' NOT VALID' END) AS statement
+  FROM changes c JOIN pg_catalog.pg_constraint k ON c.classid = {pg_constraint} AND k.oid = c.objid
+  JOIN pg_catalog.pg_class t ON t.oid = k.conrelid,
+  LATERAL (SELECT pg_catalog.pg_get_constraintdef(k.oid) AS def, k.confrelid::pg_catalog.regclass::text AS shown,
+                  (pg_catalog.pg_identify_object({pg_class}, k.confrelid, 0)).identity) rn,
+  LATERAL (SELECT EXISTS (SELECT FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_collation l ON l.oid = a.attcollation
+    JOIN changes g ON g.classid = {pg_class} AND g.objid = a.attrelid AND g.sub = a.attnum
+    WHERE a.attrelid = k.confrelid AND a.attnum = ANY (k.confkey) AND NOT l.collisdeterministic) AS unchecked) u
+  WHERE k.contype = 'f' AND k.conparentid = 0 AND NOT (u.unchecked AND t.relkind = 'p')
+  AND NOT EXISTS (SELECT FROM pg_catalog.generate_subscripts(k.conkey, 1) n
+    JOIN pg_catalog.pg_attribute fa ON fa.attrelid = k.conrelid AND fa.attnum = k.conkey[n]
+    JOIN pg_catalog.pg_attribute pa ON pa.attrelid = k.confrelid AND pa.attnum = k.confkey[n]
+    LEFT JOIN changes fc ON fc.classid = {pg_class} AND fc.objid = k.conrelid AND fc.sub = k.conkey[n]
+     AND fc.reason IN ('column', 'domain-column')
+    LEFT JOIN changes pc ON pc.classid = {pg_class} AND pc.objid = k.confrelid AND pc.sub = k.confkey[n]
+     AND pc.reason IN ('column', 'domain-column')
+    WHERE (fc.target IS NOT NULL OR pc.target IS NOT NULL) AND COALESCE(pg_catalog.to_regtype(fc.target), fa.atttypid)
+      IS DISTINCT FROM COALESCE(pg_catalog.to_regtype(pc.target), pa.atttypid))
+  AND NOT EXISTS (SELECT FROM pg_catalog.pg_depend d JOIN drops r
+    ON r.classid = d.refclassid AND r.objid = d.refobjid AND r.sub = 0
+    WHERE d.classid = {pg_constraint} AND d.objid = k.oid AND d.deptype = 'n')),
 )SQL";
 
 // Each finding with its statement, in the order they are run: the drops
@@ -472,7 +513,8 @@ inherited AS (
 // (in those and in the schemas given to the owner below)
 // and to hang triggers on the company's tables taken back, the program's objects and the members of extensions given
 // back, another role's objects the company stands on given to the owner,
-// citext given back in the catalogue.
+// citext given back in the catalogue, the foreign keys taken away while
+// their columns changed added again (last, once all is the owner's).
 const char* const kFindingsSql = R"SQL(
 listed AS (
   SELECT 1 AS step, CASE WHEN i.type = 'event trigger' THEN 0 ELSE 1 END AS rank1, -r.depth AS rank2, 'drop' AS what,
@@ -536,9 +578,13 @@ listed AS (
                 LATERAL pg_catalog.pg_identify_object(u.vcls, u.vobj, 0) w
            WHERE u.classid = k.classid AND u.objid = k.objid ORDER BY u.vcls <> {pg_class}, w.identity LIMIT 1) v
   UNION ALL SELECT 6, 0, 0, 'citext', NULL, 'extension', 'citext', c.extowner, NULL, NULL, {give_citext}
-  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)),
+  FROM citext c, o WHERE c.extowner NOT IN (SELECT t.oid FROM trusted t) AND EXISTS (SELECT FROM company)
+  UNION ALL SELECT 7, 0, 0, 'restore', NULL, 'table constraint', r.identity, NULL, NULL, NULL, r.statement FROM restored r),
 findings AS (SELECT l.*, NULL::text AS whole, NULL::text AS target, NULL::text AS heirs FROM listed l
-  UNION ALL SELECT 1, 1, -r.depth, 'change', c.reason, i.type, c.identity,
+  UNION ALL SELECT 1, 1, -r.depth, 'change',
+    COALESCE((SELECT CASE WHEN k.unchecked THEN 'unchecked' ELSE 'restored' END FROM restored k
+              WHERE k.classid = c.classid AND k.objid = c.objid), c.reason),
+    i.type, c.identity,
     (SELECT h.holder FROM held h WHERE h.classid = r.pcls AND h.objid = r.pobj LIMIT 1), NULL, i.identity, c.statement,
     c.whole, c.target, hr.heirs
   FROM changes c JOIN drops r ON r.classid = c.classid AND r.objid = c.objid AND r.sub = c.sub,
@@ -745,6 +791,17 @@ QString changeLine(const UntrustedHolding::Finding& f) {
     if (f.reason == QLatin1String("constraint"))
         return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo%4, la tabella resta con i suoi dati")
             .arg(f.identity, f.whole, uses, along(false));
+    if (f.reason == QLatin1String("restored"))
+        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo%4 prima che le sue colonne cambino e lo "
+                              "si rimette poi com'era, sui dati che già vi corrispondono: la chiave esterna resta, e la tabella "
+                              "con i suoi dati")
+            .arg(f.identity, f.whole, uses, along(false));
+    if (f.reason == QLatin1String("unchecked"))
+        return QStringLiteral("il vincolo %1 della tabella %2 %3 si toglie il vincolo prima che le sue colonne cambino e lo si "
+                              "rimette poi per le sole righe nuove (NOT VALID), perché quelle che ha già si confrontavano "
+                              "secondo un ordinamento che non distingue tutto ciò che distingue quello del database: la chiave "
+                              "esterna resta, e la tabella con i suoi dati")
+            .arg(f.identity, f.whole, uses);
     if (f.reason == QLatin1String("domain-constraint"))
         return QStringLiteral("il vincolo %1 del dominio %2 %3 si toglie il vincolo, il dominio resta").arg(f.identity, f.whole, uses);
     if (f.reason == QLatin1String("index"))
@@ -804,17 +861,20 @@ QString findingLine(const UntrustedHolding::Finding& f) {
 
 DbError UntrustedHolding::refusal(const QString& place) const {
     QStringList lines, statements;
-    bool changes = false;
+    bool changes = false, restores = false;
     for (const Finding& f : findings) {
-        lines << QStringLiteral("- ") + findingLine(f);
+        // A key added again is told with its taking away.
+        if (f.what != QLatin1String("restore")) lines << QStringLiteral("- ") + findingLine(f);
         statements << f.statement;
         changes = changes || f.what == QLatin1String("change");
+        restores = restores || f.what == QLatin1String("restore");
     }
     const QString whose = made ? QStringLiteral("a cui appartengono le sue tabelle")
                                : QStringLiteral("che la crea");
     const QString changed = changes ? QStringLiteral(", prima cambiano ciò che del proprietario ne dipende in modo che i suoi "
                                                      "dati restino,")
                                     : QString();
+    const QString restored = restores ? QStringLiteral(", e infine rimettono le chiavi esterne tolte") : QString();
     return DbError(
         errServerUnfit,
         QStringLiteral("Nel %1 la ditta è dell'utente %2, %3. Nessun altro, se non i membri di quell'utente e gli "
@@ -822,8 +882,8 @@ DbError UntrustedHolding::refusal(const QString& place) const {
                        "dati o farvi eseguire ciò che vuole con i diritti di chi usa la ditta. Invece:\n%4.\nNulla è stato "
                        "creato né modificato. Un amministratore del server controlli quegli oggetti ed esegua una volta, in "
                        "quest'ordine, queste istruzioni, che tolgono per nome, senza CASCADE, ciò che altri vi hanno "
-                       "messo%5 e danno al proprietario ciò che è della ditta (%6, eseguite nel database %7).")
-            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), changed, statements.join(QStringLiteral("; ")),
+                       "messo%5 e danno al proprietario ciò che è della ditta%6 (%7, eseguite nel database %8).")
+            .arg(place, owner, whose, lines.join(QStringLiteral(";\n")), changed, restored, statements.join(QStringLiteral("; ")),
                  database));
 }
 

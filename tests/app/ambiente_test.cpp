@@ -1197,10 +1197,16 @@ const char* const kForma =
 // that role's where it let every role create; a partitioned table, with
 // partitions of partitions, and a table with an inheritance child, over
 // that role's enum and domain (the server changes an inherited column or
-// check only from the table it comes from); a column, a key, an index and
-// a domain of the owner's with that role's collation, and a foreign key on
-// that key; foreign keys on unique indexes over that role's operator
-// class, one of a partitioned table; that role's operator and function in
+// check only from the table it comes from), a key on that enum with a
+// foreign key on it, and a key on a domain of that role's with a foreign
+// key from a column of a domain of the owner's over it (text once
+// changed, where the key is its base type); a column, a key, an index and a domain of the owner's
+// with that role's collation, a foreign key on that key, one from a column
+// with that collation, and one between partitioned tables; keys with a
+// collation of that role's that tells no case, with foreign keys whose
+// rows match only under it, one between partitioned tables; foreign keys
+// on unique indexes over that role's operator class, one of a partitioned
+// table; that role's operator and function in
 // an operator class of a superuser's that an index of the owner's uses, and
 // added to operator families of the owner's and of a superuser's; large
 // objects of that role's beside one of the owner's. The owner's start-up refuses each once, naming all of
@@ -1213,7 +1219,11 @@ const char* const kForma =
 // may create anywhere in it), every table with the rows,
 // columns, defaults, checks and indexes it had, but for what stood on what
 // was dropped (a default, a check or an index taken away, a column turned
-// into text or its domain's base type with the same values), the spy and
+// into text or its domain's base type with the same values; a foreign key
+// on a changed column is added back as it was, for new rows alone where
+// its rows matched only under the collation dropped, and lost only where
+// the server cannot add it so, on a partitioned table, or where its ends
+// are no longer of one type), the spy and
 // the cast never run, and the databases outside the company held as
 // before.
 TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGiveTheOwnerItsCompany) {
@@ -1384,7 +1394,8 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE TYPE x.stato AS ENUM ('aperto', 'chiuso'); "
                                              "CREATE FUNCTION x.corto(text) RETURNS boolean LANGUAGE sql IMMUTABLE "
-                                             "AS $$SELECT length($1) < 9$$; CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE))")},
+                                             "AS $$SELECT length($1) < 9$$; CREATE DOMAIN x.codice AS text CHECK (x.corto(VALUE)); "
+                                             "CREATE DOMAIN x.numero AS integer")},
           {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
           {titolare, QStringLiteral("CREATE TABLE completo.parti (k integer, st x.stato DEFAULT 'aperto' "
                                     "CONSTRAINT st_noto CHECK (st >= 'aperto')) PARTITION BY RANGE (k); "
@@ -1396,7 +1407,15 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                     "INSERT INTO completo.parti VALUES (1, 'chiuso'), (11, 'aperto'), (12, 'chiuso'); "
                                     "CREATE TABLE completo.padre (n integer, cod x.codice DEFAULT 'c1'); "
                                     "CREATE TABLE completo.figlio (m integer) INHERITS (completo.padre); "
-                                    "INSERT INTO completo.padre VALUES (1, 'p'); INSERT INTO completo.figlio VALUES (2, 'f', 3)")}},
+                                    "INSERT INTO completo.padre VALUES (1, 'p'); INSERT INTO completo.figlio VALUES (2, 'f', 3); "
+                                    "CREATE TABLE completo.stati (st x.stato PRIMARY KEY); "
+                                    "INSERT INTO completo.stati VALUES ('aperto'), ('chiuso'); "
+                                    "CREATE TABLE completo.passi (st x.stato REFERENCES completo.stati); "
+                                    "INSERT INTO completo.passi VALUES ('chiuso'); "
+                                    "CREATE DOMAIN vorkan.conto AS x.numero; "
+                                    "CREATE TABLE completo.numeri (n x.numero PRIMARY KEY); INSERT INTO completo.numeri VALUES (7); "
+                                    "CREATE TABLE completo.conti (n vorkan.conto REFERENCES completo.numeri); "
+                                    "INSERT INTO completo.conti VALUES (7)")}},
          {QStringLiteral("la colonna completo.parti.st usa il tipo x.stato, da togliere: la colonna diventa del tipo "
                          "pg_catalog.text e tiene i suoi valori, scritti come testo, e con essa quelle delle tabelle che la "
                          "ereditano (completo.parti_1, completo.parti_2, completo.parti_2a)"),
@@ -1409,7 +1428,14 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           QStringLiteral("; ALTER TABLE completo.parti DROP CONSTRAINT st_noto; "),
           QStringLiteral("; ALTER TABLE completo.parti ALTER COLUMN st TYPE pg_catalog.text USING "
                          "pg_catalog.textin(pg_catalog.enum_out(st)); "),
-          QStringLiteral("; ALTER TABLE completo.padre ALTER COLUMN cod TYPE pg_catalog.text USING cod::pg_catalog.text; ")},
+          QStringLiteral("; ALTER TABLE completo.padre ALTER COLUMN cod TYPE pg_catalog.text USING cod::pg_catalog.text; "),
+          QStringLiteral("il vincolo passi_st_fkey della tabella completo.passi usa il tipo x.stato, da togliere: si toglie il "
+                         "vincolo prima che le sue colonne cambino e lo si rimette poi com'era"),
+          QStringLiteral("; ALTER TABLE completo.passi ADD CONSTRAINT passi_st_fkey FOREIGN KEY (st) REFERENCES "
+                         "completo.stati(st), eseguite"),
+          QStringLiteral("il vincolo conti_n_fkey della tabella completo.conti usa il tipo vorkan.conto, da togliere: si toglie il "
+                         "vincolo, la tabella resta con i suoi dati"),
+          QStringLiteral("(ALTER TABLE completo.conti DROP CONSTRAINT conti_n_fkey; ")},
          false,
          {{QStringLiteral("completo.parti.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti.st:text")},
           {QStringLiteral("completo.parti_1.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti_1.st:text")},
@@ -1417,12 +1443,19 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
           {QStringLiteral("completo.parti_2a.st:x.stato='aperto'::x.stato"), QStringLiteral("completo.parti_2a.st:text")},
           {QStringLiteral("completo.padre.cod:x.codice='c1'::text"), QStringLiteral("completo.padre.cod:text")},
           {QStringLiteral("completo.figlio.cod:x.codice='c1'::text"), QStringLiteral("completo.figlio.cod:text")},
+          {QStringLiteral("completo.stati.st:x.stato"), QStringLiteral("completo.stati.st:text")},
+          {QStringLiteral("completo.passi.st:x.stato"), QStringLiteral("completo.passi.st:text")},
+          {QStringLiteral("completo.numeri.n:x.numero"), QStringLiteral("completo.numeri.n:integer")},
+          {QStringLiteral("completo.conti.n:conto"), QStringLiteral("completo.conti.n:text")},
+          {QStringLiteral(" completo.conti:conti_n_fkey:FOREIGN KEY (n) REFERENCES completo.numeri(n)"), QString()},
           {QStringLiteral(" completo.parti:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral(" completo.parti_1:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral(" completo.parti_2:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()},
           {QStringLiteral(" completo.parti_2a:st_noto:CHECK ((st >= 'aperto'::x.stato))"), QString()}},
          QStringLiteral("SELECT (SELECT string_agg(format('%s/%s', k, st), ',' ORDER BY k) FROM completo.parti) || ' ' || "
-                        "(SELECT string_agg(format('%s/%s', n, cod), ',' ORDER BY n) FROM completo.padre)")},
+                        "(SELECT string_agg(format('%s/%s', n, cod), ',' ORDER BY n) FROM completo.padre) || ' ' || "
+                        "(SELECT string_agg(st::text, ',' ORDER BY st) FROM completo.passi) || ' ' || "
+                        "(SELECT string_agg(n::text, ',') FROM completo.conti)")},
         {"a column, a key and a domain of the owner's with another role's collation, and a foreign key on that key",
          {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
           {intruso, schemaX + QStringLiteral("; CREATE COLLATION x.ordinamento FROM \"C\"")},
@@ -1434,18 +1467,73 @@ TEST_F(AmbienteServer, OneRefusalNamesAllThatIsAnothersAndItsStatementsRunOnceGi
                                     "CREATE TABLE completo.sigle (s text COLLATE x.ordinamento PRIMARY KEY, b vorkan.breve); "
                                     "INSERT INTO completo.sigle VALUES ('a', 'uno'), ('b', 'due'); "
                                     "CREATE TABLE completo.usi (s text REFERENCES completo.sigle); "
-                                    "INSERT INTO completo.usi VALUES ('a'), ('a')")}},
+                                    "INSERT INTO completo.usi VALUES ('a'), ('a'); "
+                                    "CREATE TABLE completo.voci (s text PRIMARY KEY); INSERT INTO completo.voci VALUES ('b'); "
+                                    "CREATE TABLE completo.rinvii (s text COLLATE x.ordinamento REFERENCES completo.voci); "
+                                    "INSERT INTO completo.rinvii VALUES ('b'); "
+                                    "CREATE TABLE completo.rami (k integer, s text COLLATE x.ordinamento, UNIQUE (s, k)) "
+                                    "PARTITION BY LIST (k); "
+                                    "CREATE TABLE completo.rami_1 PARTITION OF completo.rami FOR VALUES IN (1); "
+                                    "CREATE TABLE completo.rami_2 PARTITION OF completo.rami FOR VALUES IN (2); "
+                                    "INSERT INTO completo.rami VALUES (1, 'a'), (2, 'b'); "
+                                    "CREATE TABLE completo.foglie (k integer, s text COLLATE x.ordinamento, "
+                                    "FOREIGN KEY (s, k) REFERENCES completo.rami (s, k)) PARTITION BY LIST (k); "
+                                    "CREATE TABLE completo.foglie_1 PARTITION OF completo.foglie FOR VALUES IN (1); "
+                                    "INSERT INTO completo.foglie VALUES (1, 'a')")}},
          {QStringLiteral("la colonna completo.clienti.sigla usa l'ordinamento x.ordinamento, da togliere: la colonna prende "
                          "l'ordinamento del database, resta del tipo character varying(8) e tiene i suoi valori"),
+          QStringLiteral("il vincolo usi_s_fkey della tabella completo.usi usa l'ordinamento x.ordinamento, da togliere: si "
+                         "toglie il vincolo prima che le sue colonne cambino e lo si rimette poi com'era, sui dati che già vi "
+                         "corrispondono: la chiave esterna resta, e la tabella con i suoi dati"),
+          QStringLiteral("e danno al proprietario ciò che è della ditta, e infine rimettono le chiavi esterne "
+                         "tolte ("),
           QStringLiteral("; ALTER TABLE completo.clienti ALTER COLUMN sigla TYPE character varying(8) COLLATE "
                          "pg_catalog.\"default\"; "),
           QStringLiteral("; ALTER TABLE completo.sigle ALTER COLUMN s TYPE pg_catalog.text COLLATE pg_catalog.\"default\"; "),
-          QStringLiteral("; DROP TYPE vorkan.breve; ")},
+          QStringLiteral("; DROP TYPE vorkan.breve; "),
+          QStringLiteral("; ALTER TABLE completo.usi ADD CONSTRAINT usi_s_fkey FOREIGN KEY (s) REFERENCES completo.sigle(s)")},
          false,
-         {{QStringLiteral("completo.sigle.b:breve"), QStringLiteral("completo.sigle.b:text")},
-          {QStringLiteral(" completo.usi:usi_s_fkey:FOREIGN KEY (s) REFERENCES completo.sigle(s)"), QString()}},
+         {{QStringLiteral("completo.sigle.b:breve"), QStringLiteral("completo.sigle.b:text")}},
          QStringLiteral("SELECT (SELECT string_agg(sigla, ',' ORDER BY 1) FROM completo.clienti) || ' ' || "
-                        "(SELECT string_agg(s || b, ',' ORDER BY 1) FROM completo.sigle)")},
+                        "(SELECT string_agg(s || b, ',' ORDER BY 1) FROM completo.sigle) || ' ' || "
+                        "(SELECT string_agg(s, ',' ORDER BY 1) FROM completo.rinvii) || ' ' || "
+                        "(SELECT string_agg(s, ',' ORDER BY 1) FROM completo.rami) || ' ' || "
+                        "(SELECT string_agg(s, ',' ORDER BY 1) FROM completo.foglie)")},
+        {"keys of the owner's, one of a partitioned table, with another role's collation that tells no case, and foreign "
+         "keys whose rows match only under it",
+         {{QString(), QStringLiteral("GRANT CREATE ON DATABASE %2 TO %1").arg(intruso)},
+          {intruso, schemaX + QStringLiteral("; CREATE COLLATION x.senza (provider = icu, locale = 'und-u-ks-level2', "
+                                             "deterministic = false)")},
+          {QString(), QStringLiteral("REVOKE CREATE ON DATABASE %2 FROM %1").arg(intruso)},
+          {titolare, QStringLiteral("CREATE TABLE completo.sigle (s text COLLATE x.senza PRIMARY KEY); "
+                                    "INSERT INTO completo.sigle VALUES ('a'), ('b'); "
+                                    "CREATE TABLE completo.usi (s text REFERENCES completo.sigle); "
+                                    "INSERT INTO completo.usi VALUES ('A'), ('b'); "
+                                    "CREATE TABLE completo.rami (k integer, s text COLLATE x.senza, UNIQUE (s, k)) "
+                                    "PARTITION BY LIST (k); "
+                                    "CREATE TABLE completo.rami_1 PARTITION OF completo.rami FOR VALUES IN (1); "
+                                    "INSERT INTO completo.rami VALUES (1, 'a'); "
+                                    "CREATE TABLE completo.foglie (k integer, s text, "
+                                    "FOREIGN KEY (s, k) REFERENCES completo.rami (s, k)) PARTITION BY LIST (k); "
+                                    "CREATE TABLE completo.foglie_1 PARTITION OF completo.foglie FOR VALUES IN (1); "
+                                    "INSERT INTO completo.foglie VALUES (1, 'A')")}},
+         {QStringLiteral("il vincolo usi_s_fkey della tabella completo.usi usa l'ordinamento x.senza, da togliere: si toglie il "
+                         "vincolo prima che le sue colonne cambino e lo si rimette poi per le sole righe nuove (NOT VALID), "
+                         "perché quelle che ha già si confrontavano secondo un ordinamento che non distingue tutto ciò che "
+                         "distingue quello del database: la chiave esterna resta, e la tabella con i suoi dati"),
+          QStringLiteral("il vincolo foglie_s_k_fkey della tabella completo.foglie usa l'ordinamento x.senza, da togliere: si "
+                         "toglie il vincolo, e con esso quelli delle tabelle che lo ereditano (completo.foglie_1), la tabella "
+                         "resta con i suoi dati"),
+          QStringLiteral("; ALTER TABLE completo.usi ADD CONSTRAINT usi_s_fkey FOREIGN KEY (s) REFERENCES completo.sigle(s) "
+                         "NOT VALID, eseguite")},
+         false,
+         {{QStringLiteral(" completo.usi:usi_s_fkey:FOREIGN KEY (s) REFERENCES completo.sigle(s)"),
+           QStringLiteral(" completo.usi:usi_s_fkey:FOREIGN KEY (s) REFERENCES completo.sigle(s) NOT VALID")},
+          {QStringLiteral(" completo.foglie:foglie_s_k_fkey:FOREIGN KEY (s, k) REFERENCES completo.rami(s, k)"), QString()},
+          {QStringLiteral(" completo.foglie:foglie_s_k_fkey1:FOREIGN KEY (s, k) REFERENCES completo.rami_1(s, k)"), QString()},
+          {QStringLiteral(" completo.foglie_1:foglie_s_k_fkey:FOREIGN KEY (s, k) REFERENCES completo.rami(s, k)"), QString()}},
+         QStringLiteral("SELECT (SELECT string_agg(s, ',' ORDER BY s COLLATE \"C\") FROM completo.usi) || ' ' || "
+                        "(SELECT string_agg(s, ',' ORDER BY s COLLATE \"C\") FROM completo.foglie)")},
         {"foreign keys on unique indexes of the owner's over another role's operator class, one of a partitioned table",
          {{QString(), QStringLiteral("CREATE SCHEMA x; GRANT USAGE ON SCHEMA x TO PUBLIC; "
                                      "CREATE OPERATOR CLASS x.ordine FOR TYPE text "
