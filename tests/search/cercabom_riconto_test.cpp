@@ -338,6 +338,7 @@ protected:
         QApplication::processEvents();
     }
     static int chiave(const CercaboM& f, int riga) { return vk::test::ChiaveInGriglia(f, riga); }
+    static int chiaveLetta(const CercaboM& f, int riga) { return vk::test::ChiaveLetta(f, riga); }
     static QList<int> elenco(const CercaboM& f) { return vk::test::ElencoGriglia(f); }
     static QList<int> elencoLetto(const CercaboM& f) { return vk::test::ElencoLetto(f); }
     static QList<int> daA(int da, int a) { return vk::test::ChiaviDaA(da, a); }
@@ -566,7 +567,7 @@ TEST_P(RicontoBolle, TheWindowKeepsAnsweringWhileTheListIsCounted) {
     conteggi.lascia();
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
-    EXPECT_EQ(chiave(f, f.GridRic.row()), 132);
+    EXPECT_EQ(chiaveLetta(f, f.GridRic.row()), 132);
     EXPECT_EQ(f.GridRic.row(), 131);
     EXPECT_EQ(elencoLetto(f), daA(1, 4) + daA(6, 300));
     f.unload();
@@ -614,7 +615,7 @@ TEST_P(RicontoBolle, AWriteElsewhereCountsNothingAgainOrFreezesNothing) {
         EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 300");
     }
     EXPECT_EQ(f.GridRic.row(), 21 - (GetParam() == vk::test::Engine::Server ? 1 : 0));
-    EXPECT_EQ(chiave(f, f.GridRic.row()), f.GridRic.row());
+    EXPECT_EQ(chiaveLetta(f, f.GridRic.row()), f.GridRic.row());
     EXPECT_EQ(elencoLetto(f), daA(1, 300));
     f.unload();
 }
@@ -704,7 +705,7 @@ TEST_P(RicontoBolle, ACountAgainWhileTheCursorKeepsMovingShowsItsTotalWithOneCou
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
     EXPECT_EQ(conteggi.fatti, 1);
     // Row 166 when the count began was declaration 166; it is now one row up.
-    EXPECT_EQ(chiave(f, f.GridRic.row()), 166);
+    EXPECT_EQ(chiaveLetta(f, f.GridRic.row()), 166);
     EXPECT_EQ(f.GridRic.row(), 165);
     EXPECT_EQ(stato::modello.RifModello, 166);
     EXPECT_EQ(elencoLetto(f), daA(1, 4) + daA(6, 300));
@@ -763,7 +764,7 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
         EXPECT_LT(orologio.elapsed(), 2000);
         EXPECT_EQ(trattenute.fermate, fermate + 1);
         EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
-        EXPECT_EQ(chiave(f, 1), c.prima);
+        EXPECT_EQ(chiaveLetta(f, 1), c.prima);
         EXPECT_EQ(f.GridRic.textMatrix(1, 12), c.destinatario);
         f.unload();
         for (int i = 0; i < 1000 && !trattenute.concluse(); ++i) QTest::qWait(10);
@@ -800,7 +801,7 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesOnACountedListAreCountedApart) {
         EXPECT_EQ(conteggi.sullaFinestra, suFinestra);
         EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 399");
         EXPECT_EQ(f.GridRic.row(), 200);
-        EXPECT_EQ(chiave(f, 200), 201);
+        EXPECT_EQ(chiaveLetta(f, 200), 201);
         EXPECT_EQ(f.GridRic.textMatrix(200, 12), c.destinatario);
         EXPECT_EQ(f.StatusBar1.panelText(2), pannello(201));
         f.unload();
@@ -1388,7 +1389,7 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsAreSortedApart) {
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_GE(aParte, 1);
     EXPECT_EQ(f.GridRic.row(), 1);
-    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(chiaveLetta(f, 1), 10000);
     // The pages after the first, in that order, are read apart as well.
     attendi([&] {
         for (int r = 129; r <= 300; ++r)
@@ -1419,7 +1420,7 @@ TEST_P(RicontoBolleSuiFile, ABroadListsFirstRowsNeedNoWholeOrder) {
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");
     // Declaration 10000 alone has the MRN 0000..., then 1429, 2858 ... 0001.
-    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(chiaveLetta(f, 1), 10000);
     for (int r = 2; r <= 40; ++r) ASSERT_LE(f.GridRic.textMatrix(r - 1, kMrn), f.GridRic.textMatrix(r, kMrn)) << r;
     EXPECT_GT(primi, 1);
     EXPECT_EQ(interi, 0);
@@ -1453,8 +1454,8 @@ TEST_P(RicontoBolle, TheOwnDeleteFarDownReadsItsRowsAgainByKey) {
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 999");
     EXPECT_EQ(perPosto, 0);
     EXPECT_EQ(f.GridRic.row(), 700);
-    EXPECT_EQ(chiave(f, 699), 699);
-    EXPECT_EQ(chiave(f, 700), 701);
+    EXPECT_EQ(chiaveLetta(f, 699), 699);
+    EXPECT_EQ(chiaveLetta(f, 700), 701);
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(701));
     EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
     f.unload();
@@ -1560,7 +1561,7 @@ protected:
         vk::test::TastoX();
         clicTestata(f, kMrn, vbLeftButton);
         attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
-        ASSERT_EQ(chiave(f, 1), attese.front());
+        ASSERT_EQ(chiaveLetta(f, 1), attese.front());
     }
     // Another program's save of the declaration's consignee that does not
     // sync: its commit holds the file a moment, not what the machine's disk
@@ -1653,7 +1654,7 @@ TEST_P(ListaSenzaIndice, TheLastRowsOfAListNoIndexOrdersNeedNoWholeOrder) {
         ASSERT_EQ(attese.size(), 12000);
         clicTestata(f, kMrn, discendente ? vbRightButton : vbLeftButton);
         attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
-        ASSERT_EQ(chiave(f, 1), attese.front());
+        ASSERT_EQ(chiaveLetta(f, 1), attese.front());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
         ASSERT_EQ(f.GridRic.row(), 12000);
@@ -1858,7 +1859,7 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteInAListInAnOrderNoIndexGivesReadsItsRowsApa
     attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999") && chiave(f, 11998) != 0; });
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 11999");
     EXPECT_EQ(f.GridRic.row(), 11998);
-    EXPECT_EQ(chiave(f, 11998), seguente);
+    EXPECT_EQ(chiaveLetta(f, 11998), seguente);
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(seguente));
     EXPECT_EQ(sullaFinestra, 0);
     EXPECT_TRUE(scritture.nonRiuscite.isEmpty()) << scritture.nonRiuscite.join(QLatin1Char('\n')).toStdString();
@@ -2792,7 +2793,7 @@ TEST_P(ListaSenzaIndice, EstraiWhoseFirstRowsAreReadApartShowsTheGridInItsShapeM
     vk::test::TastoX();
     clicTestata(f, kMrn, vbLeftButton);
     attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && f.risultati(); });
-    ASSERT_EQ(chiave(f, 1), 10000);
+    ASSERT_EQ(chiaveLetta(f, 1), 10000);
     QTableView* t = tabella(f);
     const int larghezza = t->columnWidth(1);
     ASSERT_GT(larghezza, 0);
@@ -2809,7 +2810,7 @@ TEST_P(ListaSenzaIndice, EstraiWhoseFirstRowsAreReadApartShowsTheGridInItsShapeM
     EXPECT_EQ(f.GridRic.textMatrix(kRighePrimaPagina, 2), "RIGA IN LETTURA");
     tieni = false;
     attendi([&] { return f.risultati() && chiave(f, 1) != 0 && f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
-    EXPECT_EQ(chiave(f, 1), 10000);
+    EXPECT_EQ(chiaveLetta(f, 1), 10000);
     EXPECT_EQ(f.GridRic.rows(), 12001);
     EXPECT_EQ(t->columnWidth(1), larghezza);
     EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 12000");

@@ -75,6 +75,13 @@ inline void FinoAlBordo(const CercaboM& f, Qt::Key tasto, Qt::KeyboardModifiers 
 // The key of a row of the grid, as it shows it.
 inline int ChiaveInGriglia(const CercaboM& f, int riga) { return f.GridRic.textMatrix(riga, 0).left(6).trimmed().toInt(); }
 
+// The key of a row once it is no longer on its way (read apart, it comes
+// turns later, later still on a loaded machine).
+inline int ChiaveLetta(const CercaboM& f, int riga) {
+    AttendiGriglia([&] { return f.GridRic.textMatrix(riga, 2) != QLatin1String("RIGA IN LETTURA"); });
+    return ChiaveInGriglia(f, riga);
+}
+
 // The keys of the grid's rows `da` to `a`.
 inline QList<int> ChiaviInGriglia(const CercaboM& f, int da, int a) {
     QList<int> out;
