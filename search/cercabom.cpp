@@ -698,6 +698,7 @@ void CercaboM::estrai(bool soloOrdine) {
     const int ricerca = ++ricerche_;
     // A recount under way was for the rows listed until now.
     ricontoInAttesa_ = false;
+    nonLetteTaciute_ = false;
     contoConOrdine_.reset();
     ++riconto_;
     ritmo_.tenuto();
@@ -1192,7 +1193,7 @@ RigheBolle::Avvisi CercaboM::avvisi() {
         });
     };
     a.nonLetta = [this, vivo](const vk::db::DbError& e) {
-        if (vivo.expired() || avvisoInAttesa_) return;
+        if (vivo.expired() || avvisoInAttesa_ || nonLetteTaciute_) return;
         avvisoInAttesa_ = true;
         poi([this, e] { chiediPagine(e); });
     };
@@ -1231,7 +1232,9 @@ void CercaboM::ridisegna(const std::map<int, int>& pagine, bool cursore) {
 }
 
 void CercaboM::guardaVersione() {
-    if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_) return;
+    // Nor while the operator has cancelled rows that could not be read: a
+    // count again would ask of the same archive again.
+    if (!isLoaded() || !righe_ || !contate_ || ricontoInAttesa_ || nonLetteTaciute_) return;
     vk::db::Workspace& ws = stato::archivi.WsModelli();
     // A look that the turn's reads left no measure for tells nothing; on the
     // files one that its measure cut met another program holding the file
@@ -1354,9 +1357,14 @@ void CercaboM::chiediPagine(const vk::db::DbError& errore) {
     avvisoInAttesa_ = false;
     if (!isLoaded() || !righe_ || !righe_->nonLette()) return;
     if (RiprovaApertura(kTitolo, errore)) rileggiNonLette();
+    // Cancel: the reads already under way that fail too (pages, the order,
+    // read apart on a busy machine) are shown as not read without asking
+    // again, until the operator tries the rows again.
+    else nonLetteTaciute_ = true;
 }
 
 void CercaboM::rileggiNonLette() {
+    nonLetteTaciute_ = false;
     if (!righe_ || !righe_->nonLette()) return;
     rileggiSulPosto(GridRic.row());
 }

@@ -344,6 +344,10 @@ private:
     std::shared_ptr<const ChiaviBolle> ordinePrima_;
     int ordineRicerca_ = 0;
     bool ricontoInAttesa_ = false, avvisoInAttesa_ = false;
+    // The operator answered Cancel to rows that could not be read: others
+    // that fail are not asked about, nor the archive looked at for a count
+    // again, until he tries them again.
+    bool nonLetteTaciute_ = false;
     std::optional<ContoConOrdine> contoConOrdine_;
     // A look at the archive's mark is due (guardaVersione).
     bool sguardoInAttesa_ = false;

@@ -676,11 +676,15 @@ void RigheBolle::arrivata(int primo, std::vector<RigaBolla> righe) {
 void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
     const auto it = chieste_.find(primo);
     if (it == chieste_.end()) return;
+    const int quanti = it->second;
     chieste_.erase(it);
     nonLette_ = true;
-    // Shown as not read, and read again as any such page.
+    // Shown as not read, as a page the window's own read could not read:
+    // read again when the operator comes to its rows again (or answers
+    // Retry), not at every drawing, which would ask again of an archive
+    // that still cannot be read, and tell the failure once more each time.
     pagine_->forget(primo);
-    arrivate_.erase(primo);
+    arrivate_[primo] = std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
     if (avvisi_.nonLetta) avvisa([nonLetta = avvisi_.nonLetta, errore] { nonLetta(errore); });
 }
 

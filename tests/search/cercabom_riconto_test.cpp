@@ -772,6 +772,46 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
     EXPECT_TRUE(nonRiuscite.isEmpty()) << nonRiuscite.join(QLatin1Char('\n')).toStdString();
 }
 
+// Another program holds the archive while a page is read apart (a busy
+// machine) and the operator goes on to a page the window reads itself:
+// Retry/Cancel is asked, and after Cancel the page read apart that then
+// fails too shows as not read without asking again.
+TEST_P(RicontoBolle, AReadThatFailsAfterTheOperatorCancelledIsNotAskedAgain) {
+    if (GetParam() == vk::test::Engine::Files) GTEST_SKIP() << "there a read that meets another program's hold waits apart, and fails not";
+    bolle(1, 400);
+    CercaboM f;
+    estrai(f);
+    ASSERT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 400");
+    vk::test::TastoX();
+    int avvisi = 0;
+    messaggi.attesa = [&](const vk::MessageBoxRequest& r) -> std::optional<int> {
+        if (r.title != QLatin1String("RICERCA BOLLE") || !(r.buttons & vk::vbRetryCancel)) return std::nullopt;
+        ++avvisi;
+        return vk::vbCancel;
+    };
+    cancello.chiudi([](const QString& sql) {
+        return sql.contains(QLatin1String("LIMIT ? OFFSET ?")) || sql.contains(QLatin1String("q.BolKey IN ("));
+    });
+    MisuraFinestra = {1, 1};
+    giu(128);
+    attendi([&] { return cancello.giunte() > 0; });
+    ASSERT_EQ(f.GridRic.textMatrix(129, 2), "RIGA IN LETTURA");
+    MisuraFinestra = {};
+    ASSERT_TRUE(altro->blocca()) << altro->errore().toStdString();
+    giu(128);
+    attendi([&] { return avvisi > 0; });
+    ASSERT_EQ(f.GridRic.row(), 257);
+    EXPECT_EQ(f.GridRic.textMatrix(257, 2), "RIGA NON LETTA");
+    cancello.apri();
+    attendi([&] { return f.GridRic.textMatrix(129, 2) == QLatin1String("RIGA NON LETTA"); });
+    EXPECT_EQ(f.GridRic.textMatrix(129, 2), "RIGA NON LETTA");
+    QApplication::processEvents();
+    EXPECT_EQ(avvisi, 1);
+    altro->libera();
+    messaggi.attesa = nullptr;
+    f.unload();
+}
+
 // On a long list already counted, the cursor far down: the delete (C, then
 // Sì), the header editor's save (Enter) and the print's numbering (S) leave
 // the whole list's count to a count apart, so that the window's own thread
