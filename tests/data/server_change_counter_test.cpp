@@ -13,6 +13,7 @@
 #include "tests/support/server_db.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -39,17 +40,33 @@ QString valore(const QString& conninfo, const QString& sql) {
     return out;
 }
 
-// Every session of the database of `conninfo` seen waiting for a lock,
-// from its making until `fine`: a wait worth the name (half a second) is
-// seen however slow the machine, a lock_timeout of a millisecond hardly.
+// The waits for a lock of the sessions of the database of `conninfo`, from
+// its making until `fine`: each wait seen on two looks in a row, the same
+// wait (the same session, begun at the same moment), counts once. A wait
+// worth the name (half a second) is seen however slow the machine; a
+// lock_timeout of a millisecond, which a busy machine may still catch on
+// one look, hardly ever on two.
 class AtteseDiLock {
 public:
     explicit AtteseDiLock(const QString& conninfo)
         : sorveglia_([this, conninfo] {
-              const QString q = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                               "AND wait_event_type = 'Lock'");
+              const QString q = QStringLiteral(
+                  "SELECT coalesce(string_agg(l.pid::text || '@' || l.waitstart::text, ','), '') "
+                  "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                  "WHERE NOT l.granted AND l.waitstart IS NOT NULL AND a.datname = current_database()");
+              QSet<QString> prima;
               while (!finito_) {
-                  if (valore(conninfo, q) != QLatin1String("0")) ++attese_;
+                  const QString ora = valore(conninfo, q);
+                  QSet<QString> viste;
+                  for (const QString& attesa : ora.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                      if (!attesa.contains(QLatin1Char('@'))) continue;  // no answer this time
+                      viste.insert(attesa);
+                      if (prima.contains(attesa) && !contate_.contains(attesa)) {
+                          contate_.insert(attesa);
+                          ++attese_;
+                      }
+                  }
+                  prima = viste;
                   QThread::msleep(5);
               }
           }) {}
@@ -64,6 +81,7 @@ public:
 private:
     std::atomic<bool> finito_{false};
     std::atomic<int> attese_{0};
+    QSet<QString> contate_;  // the watcher's own
     std::thread sorveglia_;
 };
 

@@ -764,6 +764,8 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
         EXPECT_EQ(trattenute.finite, 0);
         EXPECT_EQ(trattenute.fermate, fermate + 1);
         EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
+        // The first row may still be on its way on a busy machine.
+        attendi([&] { return chiave(f, 1) != 0; });
         EXPECT_EQ(chiave(f, 1), c.prima);
         EXPECT_EQ(f.GridRic.textMatrix(1, 12), c.destinatario);
         f.unload();
