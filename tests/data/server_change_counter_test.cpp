@@ -13,7 +13,7 @@
 #include "tests/support/server_db.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -39,6 +39,51 @@ QString valore(const QString& conninfo, const QString& sql) {
     PQfinish(c);
     return out;
 }
+
+// The waits for a lock of the sessions of the database of `conninfo`, from
+// its making until `fine`: each wait seen on two looks in a row, the same
+// wait (the same session, begun at the same moment), counts once. A wait
+// worth the name (half a second) is seen however slow the machine; a
+// lock_timeout of a millisecond, which a busy machine may still catch on
+// one look, hardly ever on two.
+class AtteseDiLock {
+public:
+    explicit AtteseDiLock(const QString& conninfo)
+        : sorveglia_([this, conninfo] {
+              const QString q = QStringLiteral(
+                  "SELECT coalesce(string_agg(l.pid::text || '@' || l.waitstart::text, ','), '') "
+                  "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                  "WHERE NOT l.granted AND l.waitstart IS NOT NULL AND a.datname = current_database()");
+              QSet<QString> prima;
+              while (!finito_) {
+                  const QString ora = valore(conninfo, q);
+                  QSet<QString> viste;
+                  for (const QString& attesa : ora.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                      if (!attesa.contains(QLatin1Char('@'))) continue;  // no answer this time
+                      viste.insert(attesa);
+                      if (prima.contains(attesa) && !contate_.contains(attesa)) {
+                          contate_.insert(attesa);
+                          ++attese_;
+                      }
+                  }
+                  prima = viste;
+                  QThread::msleep(5);
+              }
+          }) {}
+    ~AtteseDiLock() { fine(); }
+    // How many times a session was seen waiting.
+    int fine() {
+        finito_ = true;
+        if (sorveglia_.joinable()) sorveglia_.join();
+        return attese_;
+    }
+
+private:
+    std::atomic<bool> finito_{false};
+    std::atomic<int> attese_{0};
+    QSet<QString> contate_;  // the watcher's own
+    std::thread sorveglia_;
+};
 
 // What the server holds of the counters, as the test's administrator sees it.
 std::string contatori(const QString& conninfo) {
@@ -472,19 +517,11 @@ TEST_F(ServerChangeCounterOffice, TheMakingWaitsOnNobodyAndHoldsNobodyUp) {
     Nuda lettore(ufficio->comeLettore);
     ASSERT_EQ(lettore(QStringLiteral("BEGIN; SELECT count(*) FROM dogana.modellobase")), "");
     QString erroreLettura = QStringLiteral("(not run)"), erroreSalvataggio = QStringLiteral("(not run)");
-    std::atomic<bool> aperta{false}, finito{false};
-    // Every session of the company's database seen waiting for a lock while
-    // the opening and the others run: none ever is, however slow the
-    // machine (a wait would last until the server found the deadlock).
-    std::atomic<int> attese{0};
-    std::thread sorveglia([&] {
-        const QString q = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                         "AND wait_event_type = 'Lock'");
-        while (!finito) {
-            if (valore(server.conninfo(), q) != QLatin1String("0")) ++attese;
-            QThread::msleep(5);
-        }
-    });
+    std::atomic<bool> aperta{false};
+    // No session of the company's database is ever seen waiting for a lock
+    // while the opening and the others run (a wait would last until the
+    // server found the deadlock).
+    AtteseDiLock attese(server.conninfo());
     // The others go on once the opening waits for a lock, or is over.
     const QString inAttesa = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
                                             "AND wait_event_type = 'Lock'")
@@ -498,9 +535,7 @@ TEST_F(ServerChangeCounterOffice, TheMakingWaitsOnNobodyAndHoldsNobodyUp) {
     EXPECT_FALSE(ufficio->apertura());
     aperta = true;
     altri.join();
-    finito = true;
-    sorveglia.join();
-    EXPECT_EQ(attese, 0);
+    EXPECT_EQ(attese.fine(), 0);
     EXPECT_EQ(erroreLettura.toStdString(), "");
     EXPECT_EQ(erroreSalvataggio.toStdString(), "");
     ASSERT_EQ(lettore(QStringLiteral("COMMIT")), "");
@@ -539,9 +574,9 @@ TEST_F(ServerChangeCounterOffice, AStatementThatChangesNoRowHoldsNobodysSave) {
 // The README's grants run again once the counters are made give the second
 // operator every right on them, with which it takes their table to itself
 // and keeps it. The owner's opening meanwhile returns without waiting for
-// it (well within the second the session waits for a lock), the counters
-// not whole, but with those rights taken back; once the table is let go,
-// the next opening finds them whole.
+// it (no session is seen waiting for the lock, as it would for the second
+// the session waits for one), the counters not whole, but with those rights
+// taken back; once the table is let go, the next opening finds them whole.
 TEST_F(ServerChangeCounterOffice, TheOwnersOpeningBehindAnotherRolesLockReturnsAtOnceAndTakesItsRightsBack) {
     EXPECT_TRUE(ufficio->apertura());
     ASSERT_EQ(esegui(server.conninfo(), QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA dogana TO %1")
@@ -554,10 +589,9 @@ TEST_F(ServerChangeCounterOffice, TheOwnersOpeningBehindAnotherRolesLockReturnsA
     ASSERT_EQ(valore(server.conninfo(), diritti).toStdString(), "SELECT,INSERT,UPDATE,DELETE");
     Nuda altro(ufficio->comeSecondo);
     ASSERT_EQ(altro(QStringLiteral("BEGIN; LOCK TABLE dogana.versionebolle")), "");
-    QElapsedTimer t;
-    t.start();
+    AtteseDiLock attese(server.conninfo());
     EXPECT_FALSE(ufficio->apertura());
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(attese.fine(), 0);
     EXPECT_EQ(valore(server.conninfo(), diritti).toStdString(), "SELECT");
     ASSERT_EQ(altro(QStringLiteral("COMMIT")), "");
     EXPECT_TRUE(ufficio->apertura());

@@ -151,10 +151,13 @@ private:
 };
 
 // A count made apart held up inside a statement: on the count's own
-// connection, before its count, a statement runs for seconds (a long
-// recursion on the files that holds the file's read lock as a long count
-// does, a sleep on the server) unless the count is stopped. Once armed, the next count made apart is held; each held one is
-// told stopped (its statement interrupted or cancelled) or run out.
+// connection, before its count, a statement that would outlast any test
+// (a recursion on the files without a practical end, holding the file's
+// read lock as a long count does; a sleep of ten minutes on the server)
+// runs until the count is stopped. Whatever the test sees happen before
+// that statement is stopped happened without waiting for it, on a machine
+// of any speed. Once armed, the next count made apart is held; each held
+// one is told stopped (its statement interrupted or cancelled) or run out.
 class Trattenute {
 public:
     void operator()(const vk::db::Database& db, const QString& sql) {
@@ -163,9 +166,9 @@ public:
             return;
         ++tenute;
         try {
-            db.openSnapshot(db.onServer() ? QStringLiteral("SELECT pg_sleep(8) AS n")
+            db.openSnapshot(db.onServer() ? QStringLiteral("SELECT pg_sleep(600) AS n")
                                           : QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                           "WHERE i < 30000000) SELECT count(*) AS n FROM c "
+                                                           "WHERE i < 1000000000000000) SELECT count(*) AS n FROM c "
                                                            "WHERE i > (SELECT count(*) FROM ModelloBase)"));
             ++finite;
         } catch (const vk::db::DbError&) {
@@ -653,16 +656,14 @@ TEST_P(RicontoBolle, ACountNoLongerWantedIsStoppedAndItsConnectionLetGo) {
         if (GetParam() == vk::test::Engine::Server) {
             EXPECT_EQ(collegamenti(), 2);
         }
-        QElapsedTimer orologio;
-        orologio.start();
         c.azione(f);
+        // The held statement never ends of itself: stopped, or nothing.
         attendi([&] { return trattenute.fermate > fermate; });
         EXPECT_EQ(trattenute.fermate, fermate + 1);
-        EXPECT_LT(orologio.elapsed(), 2000);
+        EXPECT_EQ(trattenute.finite, 0);
         if (c.totale) {
             attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")); });
             EXPECT_EQ(f.StatusBar1.panelText(1), c.totale);
-            EXPECT_LT(orologio.elapsed(), 2000);
         } else {
             EXPECT_FALSE(f.isLoaded());
         }
@@ -757,11 +758,11 @@ TEST_P(RicontoBolle, TheSearchsOwnWritesWaitForNoCountOfItsOwn) {
         ASSERT_NO_FATAL_FAILURE(estraiTrattenuta(f));
         ASSERT_EQ(f.StatusBar1.panelText(1), "Conteggio in corso...");
         vk::test::TastoX();
-        QElapsedTimer orologio;
-        orologio.start();
         QTest::keyClick(QApplication::focusWidget(), c.tasto);
+        // The held statement never ends of itself: the write and the
+        // total come only if it was stopped.
         attendi([&] { return f.StatusBar1.panelText(1).startsWith(QLatin1String("Tot.")) && trattenute.fermate > fermate; });
-        EXPECT_LT(orologio.elapsed(), 2000);
+        EXPECT_EQ(trattenute.finite, 0);
         EXPECT_EQ(trattenute.fermate, fermate + 1);
         EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 299");
         EXPECT_EQ(chiaveLetta(f, 1), c.prima);
@@ -1132,8 +1133,10 @@ TEST_P(RicontoBolleSulServer, ACountOnTheOwnSessionWaitsIdleWhileATransactionOfI
 // owner opens it again): the archive's mark is then the server's, which a
 // write in any database moves. While another database of the server is
 // written every 100 ms, another program deletes a listed declaration: once
-// the grid reads on, the list is counted again and its total shows within
-// 3 s, as it would on a server where nothing else is written.
+// the grid reads on, the list is counted again and its total shows while
+// that database is still written, as it would on a server where nothing
+// else is written. The writes stop of themselves only after a minute's
+// worth of them: a total that waited for them to stop comes after.
 TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDatabase) {
     bolle(1, 300);
     ASSERT_TRUE(vk::test::runOnServer(ditta->conninfo(), QStringLiteral("DROP FUNCTION dogana.versionebolle_avanza() CASCADE; "
@@ -1151,20 +1154,30 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
     ASSERT_TRUE(altra.ok()) << altra.error().toStdString();
     ASSERT_TRUE(vk::test::runOnServer(altra.conninfo(), QStringLiteral("CREATE TABLE t (i integer)")));
     PGconn* altrove = PQconnectdb(altra.conninfo().toUtf8().constData());
+    constexpr int kScritteAlPiu = 600;
+    int scritte = 0;  // since the delete
+    bool arrivata = false;
     QTimer scritture;
-    QObject::connect(&scritture, &QTimer::timeout, [altrove] { PQclear(PQexec(altrove, "INSERT INTO t VALUES (1)")); });
+    QObject::connect(&scritture, &QTimer::timeout, [&] {
+        if (!arrivata && scritte >= kScritteAlPiu) {
+            scritture.stop();
+            return;
+        }
+        PQclear(PQexec(altrove, "INSERT INTO t VALUES (1)"));
+        ++scritte;
+    });
     scritture.start(100);
     // A while, in which a count again that others' writes set off may be
     // under way, or land just before the operator's move.
     QTest::qWait(1250);
     ASSERT_TRUE(altro->esegui(QStringLiteral("DELETE FROM ModelloBase WHERE BolKey = 150"))) << altro->errore().toStdString();
-    QElapsedTimer orologio;
-    orologio.start();
+    scritte = 0;
     scorri(f, 200);
-    while (f.StatusBar1.panelText(1) != QLatin1String("Tot. bolle= 299") && orologio.elapsed() < 6000) QTest::qWait(10);
-    const qint64 durata = orologio.elapsed();
+    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 299"); });
+    arrivata = true;
     EXPECT_EQ(f.StatusBar1.panelText(1).toStdString(), "Tot. bolle= 299");
-    EXPECT_LT(durata, 3000);
+    EXPECT_LT(scritte, kScritteAlPiu);
+    EXPECT_TRUE(scritture.isActive());
     // Then left alone while the other database is still written: the
     // pages the last count again showed anew set off no count of their
     // own, and that none the next.
@@ -1186,7 +1199,9 @@ TEST_P(RicontoBolleSulServer, ACountAgainWithoutTheCountersWaitsForNoOtherDataba
 // that would run for seconds, on the server by the count's own server
 // process stopped (kill -STOP, as a hung server or a cut cable leaves it).
 // In a program of its own (this test run again), ended by `fine`: the
-// program must end within a moment, and the count held be stopped before.
+// program must end while the count is still held (neither holding ever
+// ends of itself before the test lets go of the server process), the count
+// held stopped before.
 void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     const bool server = GetParam() == vk::test::Engine::Server;
     if (qEnvironmentVariableIsSet("VORKAN_FINE_IN_CONTEGGIO")) {
@@ -1239,9 +1254,9 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
         uscita += QString::fromUtf8(p.readAllStandardOutput());
     }
     ASSERT_TRUE(uscita.contains(QLatin1String("TENUTA"))) << uscita.toStdString() << p.readAllStandardError().toStdString();
-    orologio.restart();
-    const bool finito = p.waitForFinished(15000);
-    const qint64 durata = orologio.elapsed();
+    // Only so that a program that waits for the count does not hang the
+    // test: the judgment is that it ends at all, the count still held.
+    const bool finito = p.waitForFinished(120000);
     uscita += QString::fromUtf8(p.readAllStandardOutput());
     if (!finito) {
         p.kill();
@@ -1253,8 +1268,7 @@ void RicontoBolle::fineInConteggio(const std::function<void(CercaboM&)>& fine) {
     if (const auto m = pid.match(uscita); m.hasMatch()) ::kill(pid_t(m.captured(1).toLongLong()), SIGCONT);
     if (const auto m = db.match(uscita); server && m.hasMatch())
         vk::test::runOnServer(vk::test::serverConnInfo(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m.captured(2)));
-    EXPECT_TRUE(finito);
-    EXPECT_LT(durata, 3000) << uscita.toStdString();
+    EXPECT_TRUE(finito) << uscita.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     if (!server) {
@@ -2421,18 +2435,17 @@ TEST_P(ListaSenzaIndice, AWindowLeftAloneMakesNoNewOrderWhileOthersSave) {
     QTest::qWait(800);
     scorri(f, 3000);
     inOrdine(f, 3000, 3020);
-    // Until no order statement has come for four seconds; forty seconds
-    // of orders one after another fail.
-    QElapsedTimer orologio, fermo;
-    orologio.start();
-    fermo.start();
-    for (int visti = ordini; fermo.elapsed() < 4000 && orologio.elapsed() < 40000; QTest::qWait(10))
+    // Until six saves of the other program in a row have come with no
+    // order statement between them; sixty saves without such a pause are
+    // orders one after another, each setting off the next.
+    const int primo = salvati;
+    for (int visti = ordini, quieti = salvati; salvati - quieti < 6 && salvati - primo < 60; QTest::qWait(10))
         if (ordini != visti) {
             visti = ordini;
-            fermo.restart();
+            quieti = salvati;
         }
     salvataggi.stop();
-    EXPECT_LT(orologio.elapsed(), 40000) << ordini << " order statements";
+    EXPECT_LT(salvati - primo, 60) << ordini << " order statements";
     f.unload();
 }
 

@@ -26,6 +26,7 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -851,6 +852,11 @@ public:
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
     int port() const { return port_; }  // 0 when it could not listen
+    // Whether a connection has come, and waits to be taken, within `ms`.
+    bool reached(int ms) const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
+    }
 
 private:
     int fd_;
@@ -859,38 +865,46 @@ private:
 
 }  // namespace
 
-// A stop asked meanwhile ends the attempt at once, and without a stop the
-// connection's timeout still ends it.
+// A stop asked once the attempt waits on the server ends it, even with a
+// timeout of ten minutes: that it ends at all, with the stop's error, shows
+// it was the stop. Without a stop the connection's timeout ends it: not
+// before it, nor ever so long after it.
 TEST(ServerConnect, AnAttemptTheServerNeverAnswersEndsOnAStopOrAtItsTimeout) {
     const SilentServer silentServer;
     ASSERT_NE(silentServer.port(), 0);
     const QString silent = QStringLiteral("host=127.0.0.1 port=%1 dbname=ditta user=operatore sslmode=disable "
                                           "gssencmode=disable connect_timeout=%2");
     const struct {
-        int timeout;      // seconds
-        int stopAfterMs;  // 0: nobody stops it
+        int timeout;  // seconds
+        bool stopped;
         int number;
-        qint64 longestMs;
     } cases[] = {
-        {10, 300, errInterrupted, 2000},
-        {2, 0, errServerUnreachable, 6000},
+        {600, true, errInterrupted},
+        {2, false, errServerUnreachable},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stopAfterMs);
+        SCOPED_TRACE(c.stopped);
         vk::StopSignal stop;
         Workspace ws;
         ws.connection().setWaitStop(&stop);
+        std::atomic<bool> over{false};
         std::thread asker([&] {
-            if (!c.stopAfterMs) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+            if (!c.stopped) return;
+            while (!over && !silentServer.reached(10)) {
+            }
             stop.stop();
         });
         QElapsedTimer t;
         t.start();
         const int number = errorOf([&] { ws.connectServer(silent.arg(silentServer.port()).arg(c.timeout)); });
+        const qint64 took = t.elapsed();
+        over = true;
         asker.join();
         EXPECT_EQ(number, c.number);
-        EXPECT_LT(t.elapsed(), c.longestMs);
+        if (!c.stopped) {
+            EXPECT_GE(took, c.timeout * 1000 - 100);
+            EXPECT_LT(took, c.timeout * 1000 * 15);
+        }
     }
 }
 
