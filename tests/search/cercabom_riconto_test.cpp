@@ -1910,8 +1910,14 @@ TEST_P(ListaSenzaIndice, TheOwnDeleteInAListInAnOrderNoIndexGivesReadsItsRowsApa
     ASSERT_NE(cancellata, 0);
     contaSullaFinestra();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
-    attendi([&] { return f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999") && chiave(f, 11998) != 0; });
-    EXPECT_EQ(f.StatusBar1.panelText(1), "Tot. bolle= 11999");
+    // Judged when it shows: an order made apart meanwhile that the count
+    // does not match has the list counted again at once.
+    bool contata = false;
+    attendi([&] {
+        contata = contata || f.StatusBar1.panelText(1) == QLatin1String("Tot. bolle= 11999");
+        return contata && chiave(f, 11998) != 0;
+    });
+    EXPECT_TRUE(contata) << f.StatusBar1.panelText(1).toStdString();
     EXPECT_EQ(f.GridRic.row(), 11998);
     EXPECT_EQ(chiaveLetta(f, 11998), seguente);
     EXPECT_EQ(f.StatusBar1.panelText(2), pannello(seguente));
