@@ -649,16 +649,21 @@ std::map<int, int> RigheBolle::chiaviNonArrivate(const vk::db::DbError& errore) 
     // A new order not made: the one in hand goes on serving, and is made
     // again at the next count again, not at once in a loop.
     daRifare_ = false;
-    nonLette_ = true;
     std::map<int, int> attese;
     std::swap(attese, chieste_);
-    // Shown as not read, and read again as any such page.
-    for (const auto& [primo, quanti] : attese) {
-        pagine_->forget(primo);
-        arrivate_[primo] = std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
-    }
+    for (const auto& [primo, quanti] : attese) segnaNonLetta(primo, quanti);
     if (avvisi_.nonLetta) avvisa([nonLetta = avvisi_.nonLetta, errore] { nonLetta(errore); });
     return attese;
+}
+
+void RigheBolle::segnaNonLetta(int primo, int quanti) {
+    // Shown as not read, as a page the window's own read could not read:
+    // read again when the operator comes to its rows again (or answers
+    // Retry), not at every drawing, which would ask again of an archive
+    // that still cannot be read, and tell the failure once more each time.
+    nonLette_ = true;
+    pagine_->forget(primo);
+    arrivate_[primo] = std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
 }
 
 void RigheBolle::lasciata(int primo) {
@@ -678,13 +683,7 @@ void RigheBolle::nonArrivata(int primo, const vk::db::DbError& errore) {
     if (it == chieste_.end()) return;
     const int quanti = it->second;
     chieste_.erase(it);
-    nonLette_ = true;
-    // Shown as not read, as a page the window's own read could not read:
-    // read again when the operator comes to its rows again (or answers
-    // Retry), not at every drawing, which would ask again of an archive
-    // that still cannot be read, and tell the failure once more each time.
-    pagine_->forget(primo);
-    arrivate_[primo] = std::vector<RigaBolla>(size_t(quanti), rigaNonLetta());
+    segnaNonLetta(primo, quanti);
     if (avvisi_.nonLetta) avvisa([nonLetta = avvisi_.nonLetta, errore] { nonLetta(errore); });
 }
 

@@ -173,6 +173,9 @@ private:
     void segnaChiavi(int primo, const std::vector<RigaBolla>& righe);
     // Tells the form of the page from `primo` read (or read anew).
     void dettaLetta(int primo);
+    // The page [primo, primo + quanti), asked apart and not read: shown so
+    // until the rows are read again (rileggi).
+    void segnaNonLetta(int primo, int quanti);
     CriteriBolle criteri_;
     int righe_;
     std::vector<RigaBolla> prima_;
